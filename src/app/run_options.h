@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sd {
+
+// What the command line asked for.
+struct RunOptions {
+  bool headless = false;
+  bool checkContent = false;
+  bool help = false;
+  bool mute = false;
+  std::string prefsPath;  // empty: the default location; ":memory:" a throwaway store
+  std::uint64_t seed = 1;
+  float dt = 1.f / 60.f;
+  bool dtGiven = false;  // a fixed frame time was asked for (desktop runs use the real frame time otherwise)
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  std::string scene = "Main";
+  std::string contentDir;
+  std::vector<std::pair<std::string, int>> sets;
+  std::optional<double> runSeconds;
+  std::string scriptPath;
+  std::string screenshotPath;
+};
+
+}  // namespace sd

@@ -1,0 +1,14 @@
+#include "engine/camera.h"
+
+namespace sd {
+
+SD_REGISTER_COMPONENT(Camera);
+
+void Camera::describe(TypeInfo<Camera>& t) {
+  t.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("background", &Camera::background);
+}
+
+}  // namespace sd

@@ -1,0 +1,94 @@
+#include "engine/placement.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene_object.h"
+
+namespace sd {
+
+glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up) {
+  const float len = glm::length(direction);
+  if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
+  glm::vec3 f = direction / len;
+  glm::vec3 u = up;
+  if (std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f)
+    u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  glm::vec3 r = glm::normalize(glm::cross(u, f));
+  u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);
+  return glm::normalize(glm::quat_cast(m));
+}
+
+void Placement::setLocalEulerDegrees(const glm::vec3& degrees) {
+  const glm::vec3 rad = glm::radians(degrees);
+  // Yaw, then pitch, then roll: the order a first-person camera expects.
+  glm::quat yaw = glm::angleAxis(rad.y, glm::vec3(0, 1, 0));
+  glm::quat pitch = glm::angleAxis(rad.x, glm::vec3(1, 0, 0));
+  glm::quat roll = glm::angleAxis(rad.z, glm::vec3(0, 0, 1));
+  localRotation_ = glm::normalize(yaw * pitch * roll);
+}
+
+glm::vec3 Placement::localEulerDegrees() const {
+  const glm::vec3 f = localRotation_ * glm::vec3(0, 0, 1);
+  const glm::vec3 u = localRotation_ * glm::vec3(0, 1, 0);
+  const float yaw = std::atan2(f.x, f.z);
+  const float pitch = std::asin(glm::clamp(-f.y, -1.f, 1.f));
+  glm::quat noRoll = glm::angleAxis(yaw, glm::vec3(0, 1, 0)) * glm::angleAxis(pitch, glm::vec3(1, 0, 0));
+  const glm::vec3 u0 = noRoll * glm::vec3(0, 1, 0);
+  const float roll = std::atan2(glm::dot(glm::cross(u0, u), f), glm::dot(u0, u));
+  return glm::degrees(glm::vec3(pitch, yaw, roll));
+}
+
+glm::mat4 Placement::localMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_);
+  m *= glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
+}
+
+glm::mat4 Placement::worldMatrix() const {
+  const SceneObject* parent = owner_.parent();
+  return parent ? parent->placement().worldMatrix() * localMatrix() : localMatrix();
+}
+
+glm::vec3 Placement::position() const {
+  const SceneObject* parent = owner_.parent();
+  return parent ? parent->placement().transformPoint(localPosition_) : localPosition_;
+}
+
+glm::quat Placement::rotation() const {
+  const SceneObject* parent = owner_.parent();
+  return parent ? parent->placement().rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Placement::lossyScale() const {
+  const SceneObject* parent = owner_.parent();
+  return parent ? parent->placement().lossyScale() * localScale_ : localScale_;
+}
+
+void Placement::setPosition(const glm::vec3& world) {
+  const SceneObject* parent = owner_.parent();
+  localPosition_ = parent ? parent->placement().inverseTransformPoint(world) : world;
+}
+
+void Placement::setRotation(const glm::quat& world) {
+  const SceneObject* parent = owner_.parent();
+  localRotation_ = glm::normalize(parent ? glm::inverse(parent->placement().rotation()) * world : world);
+}
+
+void Placement::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  const glm::vec3 d = target - position();
+  if (glm::length(d) < 1e-6f) return;
+  setRotation(lookRotation(d, worldUp));
+}
+
+glm::vec3 Placement::transformPoint(const glm::vec3& local) const {
+  return glm::vec3(worldMatrix() * glm::vec4(local, 1.f));
+}
+
+glm::vec3 Placement::inverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.f));
+}
+
+}  // namespace sd

@@ -1,0 +1,95 @@
+#include "engine/routine_scheduler.h"
+
+#include <algorithm>
+
+#include "engine/component.h"
+#include "engine/routine_record.h"
+#include "engine/time.h"
+
+namespace sd {
+
+RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
+  gameHeap_.reserve(256);
+  unscaledHeap_.reserve(64);
+  nextFrame_.reserve(256);
+  thisFrame_.reserve(256);
+}
+
+void RoutineScheduler::push(std::vector<Timed>& heap, double wake, HandleId id) {
+  heap.push_back({wake, order_++, id});
+  std::push_heap(heap.begin(), heap.end(), Later{});
+}
+
+void RoutineScheduler::waitGameSeconds(const RoutineRecord& r, float seconds) {
+  if (seconds <= 0.f) return waitNextFrame(r);  // a zero wait still yields one frame
+  push(gameHeap_, time_.time() + seconds, r.handleId());
+}
+
+void RoutineScheduler::waitUnscaledSeconds(const RoutineRecord& r, float seconds) {
+  if (seconds <= 0.f) return waitNextFrame(r);
+  push(unscaledHeap_, time_.unscaledTime() + seconds, r.handleId());
+}
+
+void RoutineScheduler::waitNextFrame(const RoutineRecord& r) {
+  nextFrame_.push_back(r.handleId());
+}
+void RoutineScheduler::waitPhysicsStep(const RoutineRecord& r) {
+  physics_.push_back(r.handleId());
+}
+void RoutineScheduler::wakeSoon(HandleId id) {
+  soon_.push_back(id);
+}
+
+void RoutineScheduler::resume(HandleId id) {
+  auto* record = static_cast<RoutineRecord*>(records_.resolve(id));
+  if (record) record->owner.routineRunner().resume(*record);
+}
+
+void RoutineScheduler::drainSoon() {
+  while (!soon_.empty()) {
+    soonNow_.swap(soon_);
+    for (HandleId id : soonNow_) resume(id);
+    soonNow_.clear();
+  }
+}
+
+void RoutineScheduler::runHeap(std::vector<Timed>& heap, double now) {
+  // Entries pushed during this pass are left for the next one even if already due. Frame times summed
+  // in floating point land a hair short of round wake times, hence the small tolerance.
+  constexpr double kTolerance = 1e-6;
+  while (!heap.empty() && heap.front().wake <= now + kTolerance && heap.front().order < passStartOrder_) {
+    std::pop_heap(heap.begin(), heap.end(), Later{});
+    HandleId id = heap.back().id;
+    heap.pop_back();
+    resume(id);
+    drainSoon();
+  }
+}
+
+void RoutineScheduler::runFramePass() {
+  passStartOrder_ = order_;
+  drainSoon();
+  thisFrame_.swap(nextFrame_);
+  for (HandleId id : thisFrame_) {
+    resume(id);
+    drainSoon();
+  }
+  thisFrame_.clear();
+  runHeap(gameHeap_, time_.time());
+  runHeap(unscaledHeap_, time_.unscaledTime());
+}
+
+void RoutineScheduler::runPhysicsPass() {
+  physicsNow_.swap(physics_);
+  for (HandleId id : physicsNow_) {
+    resume(id);
+    drainSoon();
+  }
+  physicsNow_.clear();
+}
+
+std::size_t RoutineScheduler::waitingCount() const {
+  return records_.liveCount();
+}
+
+}  // namespace sd

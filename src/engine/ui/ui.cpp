@@ -1,0 +1,241 @@
+#include "engine/ui/ui.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/scene_object.h"
+#include "engine/world.h"
+
+namespace sd {
+
+const std::vector<UiDrawItem>& Ui::layout() {
+  items_.clear();
+  canvases_.clear();
+  world_.findAllComponents<UiCanvas>(canvases_);
+  std::stable_sort(canvases_.begin(), canvases_.end(),
+                   [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+  const float sw = static_cast<float>(world_.screen().width);
+  const float sh = static_cast<float>(world_.screen().height);
+  for (UiCanvas* canvas : canvases_) {
+    if (!canvas->isActiveAndEnabled()) continue;
+    const float refH = canvas->referenceHeight > 1.f ? canvas->referenceHeight : sh;
+    const float scale = sh / refH;
+    const ScreenRect canvasRect{0, 0, sw / scale, refH};
+    visit(canvas->object(), canvasRect, scale);
+  }
+  return items_;
+}
+
+void Ui::visit(SceneObject& object, const ScreenRect& parentRect, float scale) {
+  if (!object.activeInHierarchy()) return;
+  ScreenRect rect = parentRect;
+  if (auto* r = object.get<UiRect>(); r && r->enabled()) rect = r->within(parentRect);
+  const ScreenRect pixels{rect.x * scale, rect.y * scale, rect.w * scale, rect.h * scale};
+  for (auto& c : object.components()) {
+    if (!c->enabled()) continue;
+    if (dynamic_cast<UiImage*>(c.get()))
+      items_.push_back({UiItemKind::Image, c.get(), pixels, scale});
+    else if (dynamic_cast<Button*>(c.get()))
+      items_.push_back({UiItemKind::Button, c.get(), pixels, scale});
+    else if (dynamic_cast<Scrollbar*>(c.get()))
+      items_.push_back({UiItemKind::Scrollbar, c.get(), pixels, scale});
+  }
+  for (auto& c : object.components())
+    if (c->enabled() && dynamic_cast<UiText*>(c.get()))
+      items_.push_back({UiItemKind::Text, c.get(), pixels, scale});
+  for (std::size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), rect, scale);
+}
+
+bool Ui::screenRect(const SceneObject& object, ScreenRect& out) {
+  for (const UiDrawItem& item : layout())
+    if (&item.element->object() == &object) {
+      out = item.rect;
+      return true;
+    }
+  return false;
+}
+
+Component* Ui::pressAt(float x, float yFromTop) {
+  const float y = static_cast<float>(world_.screen().height) - yFromTop;
+  const auto& items = layout();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->rect.contains(x, y)) continue;
+    if (it->kind == UiItemKind::Text) continue;  // texts never take presses
+    if (it->kind == UiItemKind::Image && !static_cast<UiImage*>(it->element)->raycastTarget) continue;
+    if (it->kind == UiItemKind::Button) {
+      auto* b = static_cast<Button*>(it->element);
+      if (b->interactable) b->click();
+      return b;
+    }
+    if (it->kind == UiItemKind::Scrollbar) {
+      auto* s = static_cast<Scrollbar*>(it->element);
+      s->setValue(it->rect.w > 0 ? (x - it->rect.x) / it->rect.w : 0.f);
+      return s;
+    }
+    // An image: a button on the same object (drawn just above) would have been met first.
+    return it->element;
+  }
+  return nullptr;
+}
+
+void Ui::label(float x, float y, float w, float h, std::string_view text, int fontSize, Color color,
+               TextAnchor anchor) {
+  if (labelCount_ == labels_.size()) labels_.emplace_back();
+  GuiLabel& l = labels_[labelCount_++];
+  l.x = x;
+  l.y = y;
+  l.w = w;
+  l.h = h;
+  l.text.assign(text);
+  l.fontSize = fontSize;
+  l.color = color;
+  l.anchor = anchor;
+}
+
+namespace {
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool argumentValue(World& world, ArgKind kind, std::string_view text, Value& out) {
+  text = trim(text);
+  switch (kind) {
+    case ArgKind::Bool:
+      if (text != "true" && text != "false") return false;
+      out = text == "true";
+      return true;
+    case ArgKind::Int: {
+      int v = 0;
+      auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+      out = v;
+      return true;
+    }
+    case ArgKind::Float: {
+      try {
+        std::size_t used = 0;
+        const float v = std::stof(std::string(text), &used);
+        if (used != text.size()) return false;
+        out = v;
+        return true;
+      } catch (...) {
+        return false;
+      }
+    }
+    case ArgKind::String:
+      if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+      out = std::string(text);
+      return true;
+    case ArgKind::ObjectRef:
+      if (text == "none") {
+        out = static_cast<Handled*>(nullptr);
+        return true;
+      }
+      if (SceneObject* o = world.findPath(text)) {
+        out = static_cast<Handled*>(o);
+        return true;
+      }
+      return false;
+  }
+  return false;
+}
+
+Component* findOperationTarget(World& world, SceneObject* from, std::string_view typeName) {
+  for (SceneObject* o = from; o; o = o->parent())
+    for (auto& c : o->components())
+      if (c->enabled() && c->type().is(typeName)) return c.get();
+  Component* found = nullptr;
+  world.forEachRoot([&](SceneObject& root) {
+    if (found) return;
+    std::vector<Component*> all;
+    root.getAllInChildren<Component>(all, false);
+    for (Component* c : all)
+      if (c->enabled() && c->type().is(typeName)) {
+        found = c;
+        return;
+      }
+  });
+  return found;
+}
+}  // namespace
+
+bool callUiOperation(World& world, SceneObject* from, std::string_view entry, std::string& reason) {
+  entry = trim(entry);
+  for (std::string_view verb : {std::string_view("activate:"), std::string_view("deactivate:")}) {
+    if (entry.substr(0, verb.size()) == verb) {
+      SceneObject* o = world.findPath(trim(entry.substr(verb.size())));
+      if (!o) {
+        reason = "no object at '" + std::string(entry.substr(verb.size())) + "'";
+        return false;
+      }
+      o->setActive(verb == "activate:");
+      return true;
+    }
+  }
+  std::string_view argument;
+  bool hasArgument = false;
+  if (auto open = entry.find('('); open != std::string_view::npos && entry.back() == ')') {
+    argument = entry.substr(open + 1, entry.size() - open - 2);
+    entry = entry.substr(0, open);
+    hasArgument = true;
+  }
+  SceneObject* at = from;
+  bool explicitTarget = false;
+  if (!entry.empty() && entry.front() == '/') {
+    const auto colon = entry.find(':');
+    if (colon == std::string_view::npos) {
+      reason = "expected '/Path:Type.Operation'";
+      return false;
+    }
+    at = world.findPath(entry.substr(0, colon));
+    if (!at) {
+      reason = "no object at '" + std::string(entry.substr(0, colon)) + "'";
+      return false;
+    }
+    entry = entry.substr(colon + 1);
+    explicitTarget = true;
+  }
+  const auto dot = entry.find('.');
+  if (dot == std::string_view::npos) {
+    reason = "expected 'Type.Operation'";
+    return false;
+  }
+  const std::string_view typeName = entry.substr(0, dot);
+  const std::string_view opName = entry.substr(dot + 1);
+  Component* target = nullptr;
+  if (explicitTarget) {
+    target = at->findComponent(typeName);
+  } else {
+    target = findOperationTarget(world, at, typeName);
+  }
+  if (!target) {
+    reason = "no enabled " + std::string(typeName) + " to call " + std::string(opName) + " on";
+    return false;
+  }
+  const OpDesc* op = target->type().op(opName);
+  if (!op) {
+    reason = std::string(typeName) + " has no operation " + std::string(opName);
+    return false;
+  }
+  std::vector<Value> args;
+  if (op->params.size() > 1 || (op->params.size() == 1) != hasArgument) {
+    reason = std::string(typeName) + "." + std::string(opName) + " takes " +
+             std::to_string(op->params.size()) + " argument(s)";
+    return false;
+  }
+  if (hasArgument) {
+    Value v;
+    if (!argumentValue(world, op->params[0], argument, v)) {
+      reason = "argument '" + std::string(argument) + "' is not " + argKindName(op->params[0]);
+      return false;
+    }
+    args.push_back(std::move(v));
+  }
+  op->invoke(*target, args);
+  return true;
+}
+
+}  // namespace sd

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/type_registry.h"
+#include "engine/ui/ui_elements.h"
+#include "engine/ui/ui_rect.h"
+
+namespace sd {
+
+class World;
+class SceneObject;
+class Component;
+
+enum class UiItemKind { Image, Button, Scrollbar, Text };
+
+// One element to draw, in drawing order; the rectangle is in screen pixels, y up.
+struct UiDrawItem {
+  UiItemKind kind;
+  Component* element;
+  ScreenRect rect;
+  float scale;  // screen pixels per canvas unit (font sizes scale with it)
+};
+
+// An immediate-mode label drawn this frame (screen pixels, origin top left).
+struct GuiLabel {
+  float x = 0, y = 0, w = 0, h = 0;
+  std::string text;
+  int fontSize = 12;
+  Color color;
+  TextAnchor anchor = TextAnchor::UpperLeft;
+};
+
+// Layout, pointer hit-testing and the immediate-mode labels of the screen.
+class Ui {
+ public:
+  explicit Ui(World& world) : world_(world) {}
+
+  // Every active element under an active canvas, in drawing order (later draws on top).
+  const std::vector<UiDrawItem>& layout();
+  // Screen rectangle of a UI object (pixels, y up); false when it is not under an active canvas.
+  bool screenRect(const SceneObject& object, ScreenRect& out);
+
+  // A press at a screen point (pixels, origin top left) goes to the topmost element there. Returns the
+  // element that took it (a button that was clicked, or whatever blocked it), null when none.
+  Component* pressAt(float x, float yFromTop);
+
+  // Immediate-mode labels: cleared before the frame's onGui pass.
+  void beginGui() { labelCount_ = 0; }
+  void label(float x, float y, float w, float h, std::string_view text, int fontSize, Color color,
+             TextAnchor anchor = TextAnchor::UpperLeft);
+  std::size_t labelCount() const { return labelCount_; }
+  const GuiLabel& labelAt(std::size_t i) const { return labels_[i]; }
+
+ private:
+  void visit(SceneObject& object, const ScreenRect& parentRect, float scale);
+
+  World& world_;
+  std::vector<UiDrawItem> items_;
+  std::vector<UiCanvas*> canvases_;
+  std::vector<GuiLabel> labels_;
+  std::size_t labelCount_ = 0;
+};
+
+// Calls one button entry ("Type.Operation", "/Path:Type.Operation", "activate:/Path", with an optional
+// "(argument)"). `from` is where "Type.Operation" is looked for first. False, with a reason, on failure.
+bool callUiOperation(World& world, SceneObject* from, std::string_view entry, std::string& reason);
+
+}  // namespace sd

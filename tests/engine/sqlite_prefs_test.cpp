@@ -1,0 +1,397 @@
+#include "engine/sqlite_prefs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sd {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+std::string linesAt(const Log& log, LogLevel level) {
+  std::string out;
+  for (const Log::Line& line : log.lines())
+    if (line.level == level) out += line.text + "\n";
+  return out;
+}
+
+std::size_t countAt(const Log& log, LogLevel level) {
+  std::size_t n = 0;
+  for (const Log::Line& line : log.lines()) n += line.level == level ? 1 : 0;
+  return n;
+}
+
+// Runs SQL against a file behind the store's back, the way a hand edit or another tool would.
+void runSql(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+void overwrite(const std::string& file, std::streamoff offset, const std::string& bytes) {
+  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(out) << file;
+  out.seekp(offset);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out) << file;
+}
+
+void replaceWithGarbage(const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (int i = 0; i < 200; ++i) out << "these are not the preferences you are looking for\n";
+}
+
+std::uintmax_t pageSize(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[18] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  const unsigned size = (header[16] << 8) | header[17];
+  return size == 1 ? 65536 : size;
+}
+
+std::vector<std::string> filesStartingWith(const fs::path& folder, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) out.push_back(entry.path().string());
+  return out;
+}
+
+// Opens the store in a child process, runs `body` on it and kills the child outright while the store
+// is still open, as the system kills a game in the background: no destructor, no final flush.
+void runAndKill(const std::string& file, const std::function<void(SqlitePrefs&)>& body) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      Log log;
+      SqlitePrefs prefs(file, log);
+      body(prefs);
+      kill(getpid(), SIGKILL);
+    } catch (...) {
+    }
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+}
+
+class SqlitePrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "sqlite-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    // A folder that does not exist yet: the store has to make it.
+    file_ = (root_ / "data" / "smashdown" / "prefs.db").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  fs::path root_;
+  std::string file_;
+};
+
+TEST_F(SqlitePrefsTest, ValuesSurviveReopeningAndAbsentKeysReadZero) {
+  // Keys are outside input: quotes and SQL must be stored as text, embedded NULs must not cut a key.
+  const std::vector<std::pair<std::string, std::int32_t>> values = {
+      {"volume", 70},
+      {"", 5},
+      {"'); DROP TABLE prefs; --", 1},
+      {"h\xc3\xa9ros \xe2\x98\x85", -3},
+      {std::string("nul\0inside", 10), 11},
+      {"nul", 12},
+      {"lowest", kMin},
+      {"highest", kMax},
+  };
+  {
+    Log log;
+    SqlitePrefs prefs(file_, log);
+    EXPECT_TRUE(prefs.persistent()) << linesAt(log, LogLevel::Error);
+    EXPECT_EQ(prefs.get("volume"), 0);
+    EXPECT_FALSE(prefs.contains("volume"));
+    for (const auto& [key, value] : values) prefs.set(key, value);
+    prefs.flush();
+    EXPECT_FALSE(prefs.dirty());
+    // A changed value in a later frame replaces the stored one instead of adding a row.
+    prefs.set("volume", 40);
+    prefs.flush();
+  }
+  Log log;
+  SqlitePrefs prefs(file_, log);
+  EXPECT_EQ(prefs.size(), values.size());
+  for (const auto& [key, value] : values) EXPECT_EQ(prefs.get(key), key == "volume" ? 40 : value) << key;
+  EXPECT_EQ(prefs.get("never set"), 0);
+  EXPECT_EQ(linesAt(log, LogLevel::Warning) + linesAt(log, LogLevel::Error), "");
+}
+
+TEST_F(SqlitePrefsTest, AKilledProcessKeepsEveryCommittedKeyAndNothingElse) {
+  runAndKill(file_, [](SqlitePrefs& prefs) {
+    for (int i = 0; i < 40; ++i) {
+      prefs.set("kept." + std::to_string(i), i);
+      if (i % 10 == 9) prefs.flush();  // four frames' worth of commits
+    }
+    prefs.set("kept.0", 999);  // changed in the frame the process died in
+    prefs.set("lost", 1);
+  });
+  Log log;
+  SqlitePrefs prefs(file_, log);
+  EXPECT_EQ(linesAt(log, LogLevel::Warning) + linesAt(log, LogLevel::Error), "");
+  EXPECT_EQ(prefs.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(prefs.get("kept." + std::to_string(i)), i) << i;
+  EXPECT_FALSE(prefs.contains("lost"));
+}
+
+TEST_F(SqlitePrefsTest, AFailedCommitStaysPendingAndIsReportedOnce) {
+  Log log;
+  SqlitePrefs prefs(file_, log);
+  ASSERT_TRUE(prefs.persistent());
+  prefs.set("level", 2);
+
+  // Another connection holds the write lock, as a second copy of the game would.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  prefs.flush();
+  prefs.flush();
+  EXPECT_TRUE(prefs.dirty());
+  EXPECT_EQ(countAt(log, LogLevel::Error), 1u);
+  EXPECT_THAT(linesAt(log, LogLevel::Error), HasSubstr(file_));
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  prefs.flush();
+  EXPECT_FALSE(prefs.dirty());
+  EXPECT_TRUE(prefs.close());
+  Log reopenLog;
+  EXPECT_EQ(SqlitePrefs(file_, reopenLog).get("level"), 2);
+}
+
+// How the file was spoiled between two runs of the game, and what the backup looked like.
+struct Damage {
+  const char* name;
+  std::function<void(const std::string& file)> spoil;
+  enum class Backup { Good, Missing, Damaged } backup;
+  const char* reason;  // part of the warning that says what was wrong
+};
+
+class SqlitePrefsDamageTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(SqlitePrefsDamageTest, TheFileIsMovedAsideAndTheBackupTakesItsPlace) {
+  const Damage& damage = GetParam();
+  {
+    Log log;
+    SqlitePrefs prefs(file_, log);
+    // Enough rows for the table to span several pages.
+    for (int i = 0; i < 300; ++i) prefs.set(fmt::format("campaign.mission.{:04}.best-score", i), i);
+    prefs.set("level", 3);
+    ASSERT_TRUE(prefs.close());
+  }
+  ASSERT_TRUE(fs::exists(file_ + ".bak"));
+  damage.spoil(file_);
+  if (damage.backup == Damage::Backup::Missing) fs::remove(file_ + ".bak");
+  if (damage.backup == Damage::Backup::Damaged) replaceWithGarbage(file_ + ".bak");
+  const bool restored = damage.backup == Damage::Backup::Good;
+
+  {
+    Log log;
+    SqlitePrefs prefs(file_, log);
+    ASSERT_TRUE(prefs.persistent()) << linesAt(log, LogLevel::Error);
+    const std::string warning = linesAt(log, LogLevel::Warning);
+    EXPECT_EQ(countAt(log, LogLevel::Warning), 1u) << warning;
+    EXPECT_THAT(warning, HasSubstr("Preference store " + file_ + " was damaged ("));
+    EXPECT_THAT(warning, HasSubstr(damage.reason));
+    EXPECT_THAT(warning, HasSubstr("moved it to " + file_ + ".damaged-"));
+    EXPECT_THAT(warning,
+                HasSubstr(restored ? "restored the last good backup" : "started with empty preferences"));
+    EXPECT_EQ(prefs.get("level"), restored ? 3 : 0);
+    EXPECT_EQ(prefs.size(), restored ? 301u : 0u);
+    // The damaged file is kept for whoever wants to look at it, not deleted.
+    EXPECT_EQ(filesStartingWith(fs::path(file_).parent_path(), "prefs.db.damaged-").size(), 1u);
+    prefs.set("level", 4);
+  }
+  // The recovered store is a working store again.
+  Log log;
+  SqlitePrefs prefs(file_, log);
+  EXPECT_EQ(prefs.get("level"), 4);
+  EXPECT_EQ(linesAt(log, LogLevel::Warning), "");
+}
+
+const Damage kDamages[] = {
+    {"Garbage", replaceWithGarbage, Damage::Backup::Good, "file is not a database"},
+    {"Header", [](const std::string& f) { overwrite(f, 0, "smashdown prefs!"); }, Damage::Backup::Good,
+     "file is not a database"},
+    {"TablePage",
+     [](const std::string& f) {
+       // Page 2 is the first page of the prefs table.
+       overwrite(f, static_cast<std::streamoff>(pageSize(f)), std::string(512, '\x5a'));
+     },
+     Damage::Backup::Good, "integrity check"},
+    {"WrongShape",
+     [](const std::string& f) { runSql(f, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, value TEXT)"); },
+     Damage::Backup::Good, "wrong shape"},
+    {"NoBackup", replaceWithGarbage, Damage::Backup::Missing, "there was no backup"},
+    {"DamagedBackup", replaceWithGarbage, Damage::Backup::Damaged, "the backup was damaged too"},
+};
+INSTANTIATE_TEST_SUITE_P(Prefs, SqlitePrefsDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePrefsTest, TheBackupHoldsTheStateOfThePreviousSuccessfulStart) {
+  // Neither run closes the store, so only the backup taken when it opened can exist.
+  runAndKill(file_, [](SqlitePrefs& prefs) {
+    prefs.set("level", 1);
+    prefs.flush();
+  });
+  runAndKill(file_, [](SqlitePrefs& prefs) {
+    prefs.set("level", 2);
+    prefs.flush();
+  });
+  // The killed run left its commits in the -wal file; spoil both, or SQLite would rightly read them.
+  replaceWithGarbage(file_);
+  replaceWithGarbage(file_ + "-wal");
+  Log log;
+  SqlitePrefs prefs(file_, log);
+  EXPECT_THAT(linesAt(log, LogLevel::Warning), HasSubstr("restored the last good backup"));
+  EXPECT_EQ(prefs.get("level"), 1);
+}
+
+TEST_F(SqlitePrefsTest, AStoreFileThatVanishedIsTakenFromTheBackup) {
+  {
+    Log log;
+    SqlitePrefs prefs(file_, log);
+    prefs.set("level", 5);
+  }
+  fs::remove(file_);
+  Log log;
+  SqlitePrefs prefs(file_, log);
+  EXPECT_THAT(linesAt(log, LogLevel::Warning), HasSubstr(file_ + " was missing"));
+  EXPECT_EQ(prefs.get("level"), 5);
+}
+
+TEST_F(SqlitePrefsTest, ValuesOutsideTheIntegerRangeAreClampedAndRepaired) {
+  struct Row {
+    const char* key;
+    const char* stored;  // SQL literal
+    std::int32_t expected;
+    bool warned;
+  };
+  const Row rows[] = {
+      {"too-high", "5000000000", kMax, true},
+      {"too-low", "-5000000000", kMin, true},
+      {"fraction", "2.75", 2, true},
+      {"highest", "2147483647", kMax, false},
+      {"ordinary", "7", 7, false},
+  };
+  fs::create_directories(fs::path(file_).parent_path());
+  std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+  for (const Row& row : rows) sql += fmt::format("INSERT INTO prefs VALUES('{}', {});", row.key, row.stored);
+  runSql(file_, sql);
+
+  for (int run = 0; run < 2; ++run) {
+    Log log;
+    SqlitePrefs prefs(file_, log);
+    const std::string warnings = linesAt(log, LogLevel::Warning);
+    for (const Row& row : rows) {
+      EXPECT_EQ(prefs.get(row.key), row.expected) << row.key;
+      // Only the first run finds bad values; it stores what the game uses from then on.
+      const std::string named = fmt::format("\"{}\"", row.key);
+      if (row.warned && run == 0)
+        EXPECT_THAT(warnings, HasSubstr(named));
+      else
+        EXPECT_THAT(warnings, Not(HasSubstr(named)));
+    }
+  }
+}
+
+TEST_F(SqlitePrefsTest, AnUnusableLocationKeepsTheGameRunningInMemory) {
+  std::ofstream(root_ / "regular-file") << "x";
+  fs::create_directories(root_ / "a-folder");
+  const std::string locations[] = {
+      (root_ / "regular-file" / "prefs.db").string(),
+      (root_ / "a-folder").string(),
+  };
+  for (const std::string& location : locations) {
+    SCOPED_TRACE(location);
+    Log log;
+    {
+      SqlitePrefs prefs(location, log);
+      EXPECT_FALSE(prefs.persistent());
+      prefs.set("volume", 30);
+      prefs.flush();
+      EXPECT_FALSE(prefs.dirty());
+      prefs.set("volume", 31);
+      prefs.flush();
+      EXPECT_EQ(prefs.get("volume"), 31);
+    }
+    EXPECT_EQ(countAt(log, LogLevel::Error), 1u) << linesAt(log, LogLevel::Error);
+    EXPECT_THAT(linesAt(log, LogLevel::Error), HasSubstr("Preference store " + location));
+    EXPECT_THAT(linesAt(log, LogLevel::Error), HasSubstr("memory only"));
+  }
+  // What was there is left alone.
+  EXPECT_TRUE(fs::is_regular_file(root_ / "regular-file"));
+  EXPECT_TRUE(fs::is_directory(root_ / "a-folder"));
+  EXPECT_TRUE(fs::is_empty(root_ / "a-folder"));
+}
+
+TEST(SqlitePrefsPathTest, DefaultPathFollowsTheDataFolders) {
+  struct Case {
+    std::optional<std::string> xdg;
+    std::optional<std::string> home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/xdg", "/home/p", "/xdg/smashdown/prefs.db"},
+      {std::nullopt, "/home/p", "/home/p/.local/share/smashdown/prefs.db"},
+      {"relative/xdg", "/home/p", "/home/p/.local/share/smashdown/prefs.db"},
+      {"", "", "./smashdown-prefs.db"},
+      {std::nullopt, std::nullopt, "./smashdown-prefs.db"},
+  };
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto put = [](const char* name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  };
+  const auto xdg = saved("XDG_DATA_HOME");
+  const auto home = saved("HOME");
+  for (const Case& c : cases) {
+    put("XDG_DATA_HOME", c.xdg);
+    put("HOME", c.home);
+    EXPECT_EQ(SqlitePrefs::defaultPath(), c.expected);
+  }
+  put("XDG_DATA_HOME", xdg);
+  put("HOME", home);
+}
+
+}  // namespace
+}  // namespace sd
