@@ -47,6 +47,10 @@ class World {
 
   Time& time() { return time_; }
   Prefs& prefs() { return *prefs_; }
+  // Swaps in the real store before the first frame (the store logs into this world's log).
+  void replacePrefs(std::unique_ptr<Prefs> prefs) {
+    if (prefs) prefs_ = std::move(prefs);
+  }
   Log& log() { return log_; }
   Random& random() { return random_; }
   Input& input() { return input_; }

@@ -55,8 +55,8 @@ class Ticker : public Component {
 SD_REGISTER_COMPONENT(Ticker);
 
 struct RoutineFixture : ::testing::Test {
+  std::vector<std::string> trace;  // outlives the world, whose teardown still reports hooks
   World world;
-  std::vector<std::string> trace;
   Ticker& make() {
     auto& t = world.createObject("ticker").add<Ticker>();
     t.trace = &trace;

@@ -1,0 +1,112 @@
+#include "app/world_report.h"
+
+#include "engine/content_json.h"
+#include "engine/scene_object.h"
+#include "engine/ui/ui.h"
+#include "engine/world.h"
+
+namespace sd {
+
+using nlohmann::json;
+
+namespace {
+json vec(const glm::vec3& v) {
+  return json::array({v.x, v.y, v.z});
+}
+
+void visitObject(SceneObject& o, json& out) {
+  json entry;
+  entry["path"] = o.path();
+  entry["active"] = o.activeInHierarchy();
+  entry["tag"] = o.tag();
+  entry["layer"] = o.layer();
+  entry["position"] = vec(o.placement().position());
+  json comps = json::array();
+  for (auto& c : o.components()) {
+    json cj;
+    cj["type"] = c->typeName();
+    cj["enabled"] = c->enabled();
+    json fields = json::object();
+    for (const FieldDesc& f : c->type().fields) fields[f.name] = valueToJson(f.get(*c));
+    cj["fields"] = std::move(fields);
+    comps.push_back(std::move(cj));
+  }
+  entry["components"] = std::move(comps);
+  out.push_back(std::move(entry));
+  for (auto& child : o.children()) visitObject(*child, out);
+}
+
+json colorJson(const Color& c) {
+  return json::array({c.r, c.g, c.b, c.a});
+}
+}  // namespace
+
+std::map<std::string, std::function<json(World&)>>& reportSections() {
+  static std::map<std::string, std::function<json(World&)>> sections;
+  return sections;
+}
+
+void forEachShownText(World& world, const std::function<void(const ShownText&)>& visit) {
+  world.forEachRoot([&](SceneObject& root) {
+    std::vector<Component*> all;
+    root.getAllInChildren<Component>(all, true);
+    for (Component* c : all) {
+      const bool active = c->isActiveAndEnabled();
+      const std::string path = c->object().path();
+      if (auto* h = dynamic_cast<HudText*>(c))
+        visit({path, "HudText", active, h->text, h->color, &h->pixelOffset, h->fontSize});
+      else if (auto* u = dynamic_cast<UiText*>(c))
+        visit({path, "UiText", active, u->text, u->color, nullptr, u->fontSize});
+      else if (auto* t = dynamic_cast<TextMesh3D*>(c))
+        visit({path, "TextMesh3D", active, t->text, t->color, nullptr, t->fontSize});
+      else if (auto* b = dynamic_cast<Button*>(c); b && !b->label.empty())
+        visit({path, "ButtonLabel", active, b->label, Color{1, 1, 1, 1}, nullptr, 0});
+    }
+  });
+  Ui& ui = world.ui();
+  for (std::size_t i = 0; i < ui.labelCount(); ++i) {
+    const GuiLabel& l = ui.labelAt(i);
+    visit({"(label)", "GuiLabel", true, l.text, l.color, nullptr, l.fontSize});
+  }
+}
+
+json worldReport(World& world) {
+  json r;
+  r["scene"] = world.activeSceneName();
+  r["frame"] = world.time().frameCount();
+  r["time"] = {{"unscaled", world.time().unscaledTime()},
+               {"game", world.time().time()},
+               {"timeScale", world.time().timeScale()},
+               {"sinceLevelLoad", world.time().timeSinceLevelLoad()}};
+  r["screen"] = json::array({world.screen().width, world.screen().height});
+  r["quality"] = {{"level", world.quality().level()}, {"name", std::string(world.quality().preset().name)}};
+  json keys = json::object();
+  world.prefs().forEach([&](const std::string& k, std::int32_t v) { keys[k] = v; });
+  r["keys"] = std::move(keys);
+  json objects = json::array();
+  world.forEachRoot([&](SceneObject& root) { visitObject(root, objects); });
+  r["objects"] = std::move(objects);
+  json texts = json::array();
+  forEachShownText(world, [&](const ShownText& t) {
+    json tj = {{"path", t.path},
+               {"type", t.type},
+               {"active", t.active},
+               {"text", t.text},
+               {"color", colorJson(t.color)}};
+    if (t.pixelOffset) {
+      tj["pixelOffset"] = json::array({t.pixelOffset->x, t.pixelOffset->y});
+      tj["fontSize"] = t.fontSize;
+    }
+    texts.push_back(std::move(tj));
+  });
+  r["texts"] = std::move(texts);
+  r["audio"] = json::array();
+  for (auto& [name, section] : reportSections()) r[name] = section(world);
+  json log = json::array();
+  for (const auto& line : world.log().takeNew())
+    log.push_back({{"level", logLevelName(line.level)}, {"text", line.text}});
+  r["log"] = std::move(log);
+  return r;
+}
+
+}  // namespace sd
