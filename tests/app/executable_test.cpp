@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The executable sits next to the test binaries in the build folder.
+std::string smashdown() {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / "smashdown").string();
+}
+std::string fixture(const std::string& name) {
+  return std::string(SMASHDOWN_FIXTURES) + "/" + name;
+}
+
+struct Result {
+  int code;
+  std::string output;  // standard output and standard error together
+};
+
+Result runSmashdown(const std::string& args) {
+  const std::string command = smashdown() + " " + args + " 2>&1";
+  Result r{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 512> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
+  const int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string writeScript(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(Executable, ExitCodesAndOneLineReasons) {
+  const std::string minimal = "--headless --prefs :memory: --content " + fixture("minimal");
+  struct Case {
+    std::string args;
+    int code;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {minimal + " --run 1", 0, ""},
+      {"--check-content --content " + fixture("minimal"), 0, "Content OK"},
+      {"--check-content --content " + fixture("broken"), 2,
+       "/broken/scenes/Main.json, object /Canvas/Title, field UiText.txt: unknown field of UiText."},
+      {"--check-content --content " + fixture("broken"), 2,
+       "/broken/templates/crate.json, object /Crate, field MeshView.size: expected a list of 3 numbers."},
+      {minimal + " --scene Nowhere --run 1", 2, "the start scene 'Nowhere' could not be opened"},
+      {"--headless --speed 3", 2, "smashdown: unknown option '--speed' (see --help)"},
+      {"--headless --dt 0", 2, "option --dt takes a frame time in seconds above 0"},
+      {"--headless --screen 800by600", 2, "option --screen takes WIDTHxHEIGHT"},
+      {"--headless --set Gold", 2, "option --set takes KEY=VALUE"},
+      {minimal + " --script " +
+           writeScript("pass.play", "expect text \"Minimal\"\nset Gold 5\nexpect key Gold 5\n"),
+       0, ""},
+      {minimal + " --set Gold=9 --script " + writeScript("fail.play", "wait 0.2\nexpect key Gold 10\n"), 1,
+       "fail.play:2: expected key Gold to be 10, but it is 9"},
+      {minimal + " --script " + writeScript("bad.play", "frames 1\nexpect sky blue\n"), 2,
+       "bad.play:2: unknown expectation 'sky'"},
+      {minimal + " --script /no/such/file.play", 2, "cannot read script file '/no/such/file.play'"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runSmashdown(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST(Executable, ProgressSurvivesARestartInTheStoreFile) {
+  const std::string store = ::testing::TempDir() + "/exe_prefs.db";
+  fs::remove(store);
+  const std::string base = "--headless --content " + fixture("minimal") + " --prefs " + store;
+  ASSERT_EQ(runSmashdown(base + " --set LevelUnlock=12 --run 0.1").code, 0);
+  const Result again =
+      runSmashdown(base + " --script " + writeScript("keep.play", "expect key LevelUnlock 12\n"));
+  EXPECT_EQ(again.code, 0) << again.output;
+}
+
+}  // namespace
