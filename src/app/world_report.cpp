@@ -1,5 +1,7 @@
 #include "app/world_report.h"
 
+#include "engine/audio/audio_service.h"
+#include "engine/audio/null_audio_backend.h"
 #include "engine/content_json.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui.h"
@@ -100,7 +102,17 @@ json worldReport(World& world) {
     texts.push_back(std::move(tj));
   });
   r["texts"] = std::move(texts);
-  r["audio"] = json::array();
+  json audio = json::array();
+  if (auto* service = world.service<AudioService>())
+    if (NullAudioBackend* recorder = service->recorder())
+      for (const AudioPlayRecord& p : recorder->takeNewPlays())
+        audio.push_back({{"source", p.source},
+                         {"clip", p.clip},
+                         {"volume", p.volume},
+                         {"pitch", p.settings.pitch},
+                         {"oneShot", p.oneShot},
+                         {"time", p.gameTime}});
+  r["audio"] = std::move(audio);
   for (auto& [name, section] : reportSections()) r[name] = section(world);
   json log = json::array();
   for (const auto& line : world.log().takeNew())

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_service.h"
 #include "engine/camera.h"
 #include "engine/content_library.h"
 #include "engine/type_registry.h"
@@ -72,6 +73,8 @@ World::World(std::unique_ptr<Prefs> prefs, std::uint64_t seed)
   ui_ = std::make_unique<Ui>(*this);
   live_.reserve(1024);
   startPending_.reserve(256);
+  // Every world can play sound: on the recording backend until a presenter swaps in a real one.
+  AudioService::install(*this);
 }
 
 World::~World() {

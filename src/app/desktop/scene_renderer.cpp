@@ -1,0 +1,308 @@
+#include "app/desktop/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/desktop/texture_cache.h"
+#include "app/desktop/ui_renderer.h"
+#include "engine/camera.h"
+#include "engine/render/mesh_view.h"
+#include "engine/scene_object.h"
+#include "engine/ui/ui_elements.h"
+#include "engine/world.h"
+
+namespace sd {
+
+namespace {
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
+uniform mat4 model;
+uniform mat4 viewProjection;
+uniform mat3 normalMatrix;
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec2 fragUv;
+void main() {
+  vec4 p = model * vec4(position, 1.0);
+  worldPosition = p.xyz;
+  worldNormal = normalMatrix * normal;
+  fragUv = vec2(uv.x, 1.0 - uv.y);
+  gl_Position = viewProjection * p;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec2 fragUv;
+uniform vec4 color;
+uniform vec3 lightDirection;  // where the light travels
+uniform vec3 lightColor;
+uniform vec3 ambient;
+uniform vec3 cameraPosition;
+uniform vec3 fogColor;
+uniform vec2 fogRange;  // start, end
+uniform bool textured;
+uniform sampler2D picture;
+out vec4 outColor;
+void main() {
+  vec3 n = normalize(worldNormal);
+  // Primitives are drawn from both sides: light the side that faces the viewer.
+  if (dot(n, cameraPosition - worldPosition) < 0.0) n = -n;
+  vec4 base = color;
+  if (textured) base *= texture(picture, fragUv);
+  vec3 lit = base.rgb * (ambient + lightColor * max(dot(n, -lightDirection), 0.0));
+  float distance = length(worldPosition - cameraPosition);
+  float fog = clamp((distance - fogRange.x) / max(fogRange.y - fogRange.x, 0.001), 0.0, 1.0);
+  outColor = vec4(mix(lit, fogColor, fog), base.a);
+}
+)";
+
+glm::vec3 rgb(const Color& c) {
+  return {c.r, c.g, c.b};
+}
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (GpuMesh& m : meshes_) {
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  }
+  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+  if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
+  if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
+}
+
+SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ebo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  return m;
+}
+
+bool SceneRenderer::init(std::string& error) {
+  if (!program_.build("the 3D scene", kVertexShader, kFragmentShader)) {
+    error = program_.error();
+    return false;
+  }
+  modelUniform_ = program_.uniform("model");
+  viewProjectionUniform_ = program_.uniform("viewProjection");
+  normalMatrixUniform_ = program_.uniform("normalMatrix");
+  colorUniform_ = program_.uniform("color");
+  lightDirectionUniform_ = program_.uniform("lightDirection");
+  lightColorUniform_ = program_.uniform("lightColor");
+  ambientUniform_ = program_.uniform("ambient");
+  cameraUniform_ = program_.uniform("cameraPosition");
+  fogColorUniform_ = program_.uniform("fogColor");
+  fogRangeUniform_ = program_.uniform("fogRange");
+  texturedUniform_ = program_.uniform("textured");
+  samplerUniform_ = program_.uniform("picture");
+  meshes_[0] = upload(PrimitiveGeometry::box());
+  meshes_[1] = upload(PrimitiveGeometry::sphere());
+  meshes_[2] = upload(PrimitiveGeometry::cylinder());
+  meshes_[3] = upload(PrimitiveGeometry::plane());
+  meshViews_.reserve(1024);
+  texts_.reserve(128);
+  return true;
+}
+
+void SceneRenderer::ensureTarget(int width, int height) {
+  if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return;
+  if (!framebuffer_) {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &colorBuffer_);
+    glGenRenderbuffers(1, &depthBuffer_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  targetWidth_ = width;
+  targetHeight_ = height;
+}
+
+void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, TextureCache& textures,
+                         UiRenderer& texts) {
+  Camera* camera = world.mainCamera();
+  if (!camera) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const QualityPreset& preset = world.quality().preset();
+  const float scale = std::clamp(preset.resolutionScale, 0.1f, 1.f);
+  const bool offscreen = scale < 0.999f;
+  int width = windowWidth, height = windowHeight;
+  if (offscreen) {
+    width = std::max(1, static_cast<int>(std::lround(static_cast<float>(windowWidth) * scale)));
+    height = std::max(1, static_cast<int>(std::lround(static_cast<float>(windowHeight) * scale)));
+    ensureTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, width, height);
+  const Color& sky = camera->background;
+  glClearColor(sky.r, sky.g, sky.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const CameraView view = CameraView::of(*camera, static_cast<float>(width) / static_cast<float>(height), preset);
+
+  // The first active light of the scene; a scene without one still shows its shapes, lit from above.
+  glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -1.f, 0.4f));
+  glm::vec3 lightColor{0.8f};
+  glm::vec3 ambient{0.4f};
+  if (auto* light = world.findComponent<DirectionalLight>(); light && light->enabled()) {
+    lightDirection = light->object().placement().forward();
+    lightColor = rgb(light->color) * light->intensity;
+    ambient = rgb(light->ambient);
+  }
+
+  program_.use();
+  glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
+  glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(lightDirection));
+  glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor));
+  glUniform3fv(ambientUniform_, 1, glm::value_ptr(ambient));
+  glUniform3fv(cameraUniform_, 1, glm::value_ptr(view.position));
+  glUniform3f(fogColorUniform_, sky.r, sky.g, sky.b);
+  glUniform2f(fogRangeUniform_, preset.drawDistance * 0.4f, preset.drawDistance);
+  glUniform1i(samplerUniform_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+
+  meshViews_.clear();
+  world.findAllComponents<MeshView>(meshViews_);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  drawMeshes(world, view, textures, false);
+  // See-through shapes after the solid ones, so what stands behind them is already there.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawMeshes(world, view, textures, true);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+
+  drawTexts(world, view, width, height, texts);
+
+  if (offscreen) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, windowWidth, windowHeight);
+}
+
+void SceneRenderer::drawMeshes(World& world, const CameraView& view, TextureCache& textures, bool translucent) {
+  (void)view;
+  for (MeshView* mesh : meshViews_) {
+    if (!mesh->enabled()) continue;
+    if ((mesh->color.a < 0.999f) != translucent || mesh->color.a <= 0.f) continue;
+    const glm::mat4 objectMatrix = mesh->object().placement().worldMatrix();
+    const glm::vec4 color{mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
+    const GLuint texture = mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
+    const glm::vec3 size = mesh->size;
+    const glm::mat4 placed = glm::translate(objectMatrix, mesh->offset);
+    switch (primitiveShapeByName(mesh->shape)) {
+      case PrimitiveShape::Box:
+        drawPrimitive(meshes_[0], glm::scale(placed, size), color, texture);
+        break;
+      case PrimitiveShape::Sphere:
+        drawPrimitive(meshes_[1], glm::scale(placed, size), color, texture);
+        break;
+      case PrimitiveShape::Cylinder:
+        drawPrimitive(meshes_[2], glm::scale(placed, size), color, texture);
+        break;
+      case PrimitiveShape::Plane:
+        drawPrimitive(meshes_[3], glm::scale(placed, size), color, texture);
+        break;
+      case PrimitiveShape::Capsule: {
+        // A body cylinder between two round caps as wide as the capsule.
+        const float capHeight = std::min(std::max(size.x, size.z), size.y);
+        const float body = std::max(size.y - capHeight, 0.f);
+        if (body > 0.f) drawPrimitive(meshes_[2], glm::scale(placed, {size.x, body, size.z}), color, texture);
+        for (const float end : {-0.5f, 0.5f})
+          drawPrimitive(meshes_[1],
+                        glm::scale(glm::translate(placed, {0.f, end * body, 0.f}), {size.x, capHeight, size.z}),
+                        color, texture);
+        break;
+      }
+    }
+  }
+}
+
+void SceneRenderer::drawPrimitive(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color,
+                                  GLuint texture) {
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+  glUniformMatrix4fv(modelUniform_, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(normalMatrixUniform_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4fv(colorUniform_, 1, glm::value_ptr(color));
+  glUniform1i(texturedUniform_, texture ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::drawTexts(World& world, const CameraView& view, int width, int height, UiRenderer& texts) {
+  texts_.clear();
+  world.findAllComponents<TextMesh3D>(texts_);
+  if (texts_.empty()) return;
+  // Pixels per metre at one metre of depth, from the vertical field of view.
+  const float pixelsPerMetre = static_cast<float>(height) / (2.f * std::tan(glm::radians(std::clamp(
+                                                                    world.mainCamera()->fieldOfView, 1.f, 179.f)) *
+                                                                0.5f));
+  const glm::vec3 forward = world.mainCamera()->object().placement().forward();
+  texts.begin(width, height, true);
+  for (TextMesh3D* t : texts_) {
+    if (!t->enabled() || t->text.empty()) continue;
+    const glm::vec3 at = t->object().placement().position();
+    glm::vec3 screen;
+    if (!view.toScreen(at, static_cast<float>(width), static_cast<float>(height), screen)) continue;
+    if (screen.z < -1.f || screen.z > 1.f) continue;
+    const float depth = glm::dot(at - view.position, forward);
+    if (depth <= view.nearClip) continue;
+    // A line of a 3D text stands characterSize × fontSize / 10 metres tall, scaled with its object.
+    const float lineMetres = t->characterSize * static_cast<float>(t->fontSize) * 0.1f *
+                             t->object().placement().lossyScale().y;
+    const int pixels = static_cast<int>(std::lround(lineMetres * pixelsPerMetre / depth));
+    if (pixels < 4) continue;  // too far to read
+    texts.text(t->text, FontStyle::Bold, std::min(pixels, FontAtlas::kMaxPixelSize), t->color,
+               ScreenRect{screen.x, screen.y, 0.f, 0.f}, TextAnchor::MiddleCenter, false, screen.z);
+  }
+  texts.end();
+}
+
+}  // namespace sd

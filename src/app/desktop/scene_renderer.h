@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/desktop/gl_api.h"
+#include "app/desktop/gl_program.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/primitive_geometry.h"
+
+namespace sd {
+
+class World;
+class MeshView;
+class TextMesh3D;
+class TextureCache;
+class UiRenderer;
+
+// The 3D pass: every visible MeshView from the main camera, lit by the scene's directional light with its
+// ambient share and faded into fog at the quality preset's draw distance. With a resolution scale below 1
+// the scene is drawn into a smaller offscreen picture and stretched onto the window.
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool init(std::string& error);
+  // Draws the scene (or clears to black when there is no main camera) onto a window of that size.
+  // 3D texts go into the same picture, hidden by what stands in front of them.
+  void draw(World& world, int windowWidth, int windowHeight, TextureCache& textures, UiRenderer& texts);
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+  };
+  GpuMesh upload(const MeshData& data);
+  void drawMeshes(World& world, const CameraView& view, TextureCache& textures, bool translucent);
+  void drawPrimitive(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color, GLuint texture);
+  void drawTexts(World& world, const CameraView& view, int width, int height, UiRenderer& texts);
+  void ensureTarget(int width, int height);
+
+  GlProgram program_;
+  GLint modelUniform_ = -1, viewProjectionUniform_ = -1, normalMatrixUniform_ = -1, colorUniform_ = -1;
+  GLint lightDirectionUniform_ = -1, lightColorUniform_ = -1, ambientUniform_ = -1, cameraUniform_ = -1;
+  GLint fogColorUniform_ = -1, fogRangeUniform_ = -1, texturedUniform_ = -1, samplerUniform_ = -1;
+  std::array<GpuMesh, 4> meshes_{};  // box, sphere, cylinder, plane
+  std::vector<MeshView*> meshViews_;
+  std::vector<TextMesh3D*> texts_;
+  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
+};
+
+}  // namespace sd

@@ -1,0 +1,314 @@
+#include "engine/anim/animation_player.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/log.h"
+#include "engine/scene_object.h"
+#include "engine/time.h"
+#include "engine/world.h"
+
+namespace sd {
+
+SD_REGISTER_COMPONENT(AnimationPlayer);
+
+void AnimationPlayer::describe(TypeInfo<AnimationPlayer>& t) {
+  t.field("clips", &AnimationPlayer::clips)
+      .field("wrapMode", &AnimationPlayer::wrapMode)
+      .field("defaultFade", &AnimationPlayer::defaultFade)
+      .field("playAutomatically", &AnimationPlayer::playAutomatically)
+      .field("defaultClip", &AnimationPlayer::defaultClip)
+      .op("Play", &AnimationPlayer::playOperation)
+      .op("CrossFade", &AnimationPlayer::crossFadeOperation)
+      .op("Stop", &AnimationPlayer::stopOperation);
+}
+
+// --- content ---------------------------------------------------------------------------------------------
+
+void AnimationPlayer::ensureParsed() const {
+  // Parsing fills the clip table once; every const query may be the first use.
+  if (!parsed_) const_cast<AnimationPlayer*>(this)->parseContent();
+}
+
+void AnimationPlayer::parseContent() {
+  parsed_ = true;
+  if (!parseWrapMode(wrapMode, defaultWrap_) || defaultWrap_ == WrapMode::Default) {
+    log().warningf(
+        "AnimationPlayer on {}: wrapMode \"{}\" is neither \"loop\" nor \"once\"; clips without "
+        "their own wrap mode play once.",
+        object().path(), wrapMode);
+    defaultWrap_ = WrapMode::Once;
+  }
+  std::string problem;
+  for (const std::string& entry : clips) {
+    AnimationClip clip;
+    if (!parseClipSpec(entry, clip, problem)) {
+      log().warningf("AnimationPlayer on {}: the clip entry \"{}\" {}; the clip is left out.",
+                     object().path(), entry, problem);
+      continue;
+    }
+    if (AnimationClip* existing = find(clip.name)) {
+      log().warningf(
+          "AnimationPlayer on {}: the clip \"{}\" is listed twice; the later entry \"{}\" is used.",
+          object().path(), clip.name, entry);
+      *existing = std::move(clip);
+    } else {
+      clips_.push_back(std::move(clip));
+    }
+  }
+  if (!(defaultFade >= 0) || !std::isfinite(defaultFade)) {
+    log().warningf("AnimationPlayer on {}: defaultFade {} is not a time of 0 seconds or more; {} s is used.",
+                   object().path(), defaultFade, kDefaultFadeSeconds);
+    defaultFade = kDefaultFadeSeconds;
+  }
+}
+
+void AnimationPlayer::onCreate() {
+  ensureParsed();
+}
+
+void AnimationPlayer::onEnable() {
+  if (playAutomatically && !defaultClip.empty()) play(defaultClip);
+}
+
+// --- clip set-up -----------------------------------------------------------------------------------------
+
+AnimationClip* AnimationPlayer::find(std::string_view name) {
+  ensureParsed();
+  for (AnimationClip& c : clips_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+const AnimationClip* AnimationPlayer::find(std::string_view name) const {
+  ensureParsed();
+  for (const AnimationClip& c : clips_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void AnimationPlayer::addClip(std::string name, float length, WrapMode wrap, int layer, float speed) {
+  // The content entry is kept in step so that copies of this object (instantiate) have the clip too.
+  std::string entry = fmt::format("{}:{}:{}:{}:{}", name, length, wrapModeName(wrap), layer, speed);
+  bool replacedEntry = false;
+  for (std::string& e : clips) {
+    if (e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == ':') {
+      e = entry;
+      replacedEntry = true;
+    }
+  }
+  if (!replacedEntry) clips.push_back(std::move(entry));
+
+  AnimationClip clip;
+  clip.name = std::move(name);
+  clip.length = length > 0 && std::isfinite(length) ? length : 0.f;
+  clip.wrap = wrap;
+  clip.layer = layer;
+  clip.speed = speed;
+  if (AnimationClip* existing = find(clip.name))
+    *existing = std::move(clip);
+  else
+    clips_.push_back(std::move(clip));
+}
+
+float AnimationPlayer::clipLength(std::string_view name) const {
+  const AnimationClip* c = find(name);
+  return c ? c->length : 0.f;
+}
+
+void AnimationPlayer::setSpeed(std::string_view name, float speed) {
+  if (AnimationClip* c = find(name)) c->speed = speed;
+}
+
+float AnimationPlayer::speed(std::string_view name) const {
+  const AnimationClip* c = find(name);
+  return c ? c->speed : 0.f;
+}
+
+void AnimationPlayer::setWrapMode(std::string_view name, WrapMode mode) {
+  if (AnimationClip* c = find(name)) c->wrap = mode;
+}
+
+WrapMode AnimationPlayer::clipWrapMode(std::string_view name) const {
+  const AnimationClip* c = find(name);
+  return c ? c->wrap : WrapMode::Default;
+}
+
+void AnimationPlayer::setLayer(std::string_view name, int layer) {
+  if (AnimationClip* c = find(name)) c->layer = layer;
+}
+
+int AnimationPlayer::layer(std::string_view name) const {
+  const AnimationClip* c = find(name);
+  return c ? c->layer : 0;
+}
+
+void AnimationPlayer::setDefaultWrapMode(WrapMode mode) {
+  ensureParsed();
+  defaultWrap_ = mode == WrapMode::Default ? WrapMode::Once : mode;
+}
+
+WrapMode AnimationPlayer::defaultWrapMode() const {
+  ensureParsed();
+  return defaultWrap_;
+}
+
+const std::vector<AnimationClip>& AnimationPlayer::clipStates() const {
+  ensureParsed();
+  return clips_;
+}
+
+WrapMode AnimationPlayer::effectiveWrap(const AnimationClip& clip) const {
+  return clip.wrap == WrapMode::Default ? defaultWrap_ : clip.wrap;
+}
+
+// --- playback --------------------------------------------------------------------------------------------
+
+long AnimationPlayer::frameNow() const {
+  return world().time().frameCount();
+}
+
+void AnimationPlayer::rewind(AnimationClip& clip) {
+  clip.playing = false;
+  clip.time = 0;
+  clip.weight = 0;
+  clip.targetWeight = 0;
+  clip.fadeRate = 0;
+}
+
+void AnimationPlayer::start(AnimationClip& clip) {
+  clip.playing = true;
+  clip.time = 0;
+  clip.weight = 0;
+  clip.startedFrame = frameNow();
+  clip.startOrder = ++startCounter_;
+}
+
+bool AnimationPlayer::play(std::string_view name) {
+  AnimationClip* target = find(name);
+  if (!target) return false;
+  for (AnimationClip& c : clips_)
+    if (&c != target && c.layer == target->layer && c.playing) rewind(c);
+  if (!target->playing) start(*target);
+  target->weight = 1;
+  target->targetWeight = 1;
+  target->fadeRate = 0;
+  return true;
+}
+
+void AnimationPlayer::crossFade(std::string_view name) {
+  ensureParsed();
+  crossFade(name, defaultFade);
+}
+
+void AnimationPlayer::crossFade(std::string_view name, float fadeSeconds) {
+  if (!(fadeSeconds > 0)) {
+    play(name);
+    return;
+  }
+  AnimationClip* target = find(name);
+  if (!target) return;
+  const float rate = 1.f / fadeSeconds;
+  for (AnimationClip& c : clips_) {
+    if (&c == target || c.layer != target->layer || !c.playing || c.targetWeight == 0) continue;
+    c.targetWeight = 0;
+    c.fadeRate = rate;
+  }
+  if (!target->playing) start(*target);
+  // The rate covers the full weight range, so a fade asked for again every frame keeps its pace.
+  target->targetWeight = 1;
+  target->fadeRate = target->weight < 1 ? rate : 0.f;
+}
+
+void AnimationPlayer::stop() {
+  ensureParsed();
+  for (AnimationClip& c : clips_) rewind(c);
+}
+
+void AnimationPlayer::stop(std::string_view name) {
+  if (AnimationClip* c = find(name)) rewind(*c);
+}
+
+bool AnimationPlayer::isPlaying(std::string_view name) const {
+  const AnimationClip* c = find(name);
+  return c && c->playing;
+}
+
+bool AnimationPlayer::isPlaying() const {
+  ensureParsed();
+  for (const AnimationClip& c : clips_)
+    if (c.playing) return true;
+  return false;
+}
+
+const std::string& AnimationPlayer::currentClip() const {
+  static const std::string kNone;
+  ensureParsed();
+  const AnimationClip* best = nullptr;
+  for (const AnimationClip& c : clips_) {
+    if (!c.playing) continue;
+    if (!best || c.layer > best->layer ||
+        (c.layer == best->layer &&
+         (c.targetWeight > best->targetWeight ||
+          (c.targetWeight == best->targetWeight && c.startOrder > best->startOrder))))
+      best = &c;
+  }
+  return best ? best->name : kNone;
+}
+
+float AnimationPlayer::weight(std::string_view name) const {
+  const AnimationClip* c = find(name);
+  return c ? c->weight : 0.f;
+}
+
+float AnimationPlayer::time(std::string_view name) const {
+  const AnimationClip* c = find(name);
+  return c ? c->time : 0.f;
+}
+
+void AnimationPlayer::setTime(std::string_view name, float seconds) {
+  if (AnimationClip* c = find(name)) c->time = std::isfinite(seconds) ? seconds : 0.f;
+}
+
+float AnimationPlayer::normalizedTime(std::string_view name) const {
+  const AnimationClip* c = find(name);
+  return c && c->length > 0 ? c->time / c->length : 0.f;
+}
+
+void AnimationPlayer::onFrame() {
+  const float dt = world().time().deltaTime();
+  const long frame = frameNow();
+  for (AnimationClip& c : clips_) {
+    if (!c.playing || c.startedFrame == frame) continue;
+
+    // Blend weight toward its target; a clip faded out completely stops.
+    if (c.fadeRate > 0) {
+      const float step = c.fadeRate * dt;
+      if (c.weight < c.targetWeight)
+        c.weight = std::min(c.targetWeight, c.weight + step);
+      else
+        c.weight = std::max(c.targetWeight, c.weight - step);
+      if (c.weight == c.targetWeight) c.fadeRate = 0;
+    }
+    if (c.targetWeight == 0 && c.weight <= 0) {
+      rewind(c);
+      continue;
+    }
+
+    // Clip time; a once-clip ends (and rewinds) at either end, a loop wraps.
+    c.time += dt * c.speed;
+    if (effectiveWrap(c) == WrapMode::Loop) {
+      if (c.length > 0) {
+        c.time = std::fmod(c.time, c.length);
+        if (c.time < 0) c.time += c.length;
+      } else {
+        c.time = 0;
+      }
+    } else if (c.time >= c.length || c.time < 0) {
+      rewind(c);
+    }
+  }
+}
+
+}  // namespace sd

@@ -1,0 +1,66 @@
+// Steady-state frames must not touch the heap: this executable counts every allocation made while a
+// scene runs after its warm-up. It is a test binary of its own because it replaces operator new.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "engine/content_library.h"
+#include "engine/world.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace sd {
+namespace {
+
+struct SceneCase {
+  const char* content;  // folder under the fixtures, or empty for the shipped content
+  const char* scene;
+  std::vector<std::pair<const char*, int>> keys;
+};
+
+long allocationsInSteadyFrames(const SceneCase& c) {
+  World world;
+  world.content().setRoot(*c.content ? std::string(SMASHDOWN_FIXTURES) + "/" + c.content
+                                     : std::string(SMASHDOWN_SOURCE_CONTENT));
+  for (auto& [k, v] : c.keys) world.prefs().set(k, v);
+  if (!world.loadSceneNow(c.scene)) return -1;
+  for (int i = 0; i < 120; ++i) world.step(1.f / 60.f);  // warm-up: first frames may size buffers
+  allocations = 0;
+  counting = true;
+  for (int i = 0; i < 120; ++i) {
+    world.step(1.f / 60.f);
+    world.ui().layout();  // what the presenter asks for every frame
+  }
+  counting = false;
+  return allocations.load();
+}
+
+TEST(SteadyFrames, AllocateNothing) {
+  const std::vector<SceneCase> cases = {
+      {"minimal", "Main", {}},
+  };
+  for (const SceneCase& c : cases) EXPECT_EQ(allocationsInSteadyFrames(c), 0) << c.scene;
+}
+
+}  // namespace
+}  // namespace sd
