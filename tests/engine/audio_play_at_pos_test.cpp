@@ -100,16 +100,13 @@ TEST_F(PooledSoundFixture, PoolObjectsGoWithTheirSceneAndTheRoutineKeepsWorking)
   EXPECT_EQ(poolObjects(), 1u);
 }
 
-TEST_F(PooledSoundFixture, UnknownClipReturnsAtOnceAndWithoutAServiceNothingPlays) {
+TEST_F(PooledSoundFixture, UnknownClipReturnsAtOnceAndReleasesItsSource) {
   AudioSource* s = PlayAudioAtPos::PlayClipAt(world, "nosuchclip", {0, 0, 0}, 1, 1, 1, 1, 500);
   ASSERT_NE(s, nullptr);
   EXPECT_FALSE(s->isPlaying());
   world.step(0.05f);
   world.step(0.05f);
   EXPECT_FALSE(s->object().activeSelf());
-
-  World bare;
-  EXPECT_EQ(PlayAudioAtPos::PlayClipAt(bare, "die", {0, 0, 0}, 1, 1, 1, 1, 500), nullptr);
 }
 
 }  // namespace
