@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "ads/ad_setup.h"
+#include "app/ads_script_command.h"
 #include "app/command_line.h"
+#include "app/desktop/desktop_runner.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/script.h"
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
   if (options.checkContent) return checkContent(options);
 
   // A broken script fails before anything runs.
+  registerAdsScriptCommand();
   std::unique_ptr<Script> script;
   if (!options.scriptPath.empty()) {
     script = std::make_unique<Script>();
@@ -58,18 +62,33 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!options.headless && !displayPresent()) {
+    if (!options.screenshotPath.empty()) {
+      std::fprintf(stderr, "smashdown: --screenshot needs a display (run it under xvfb-run)\n");
+      return 2;
+    }
+    std::fprintf(stderr, "smashdown: no display found; running the headless demo instead\n");
+    options.headless = true;
+  }
+  if (!options.headless && script) {
+    std::fprintf(stderr, "smashdown: --script runs headless; add --headless\n");
+    return 2;
+  }
   std::unique_ptr<World> world = createGameWorld(options, error);
   if (!world) {
     std::fprintf(stderr, "smashdown: %s\n", error.c_str());
     return 2;
   }
-  if (!options.headless && !displayPresent()) {
-    std::fprintf(stderr, "smashdown: no display found; running the headless demo instead\n");
-    options.headless = true;
-  }
-  if (!options.headless && !options.screenshotPath.empty()) {
-    std::fprintf(stderr, "smashdown: this build has no desktop presenter yet; cannot take a screenshot\n");
+  // Headless runs answer rewarded videos as the script says; a window shows the stand-in's panel.
+  installAds(*world, options.headless);
+  if (options.headless) return runHeadless(*world, options, script.get());
+
+  if (!world->loadSceneNow(options.scene)) {
+    std::fprintf(stderr, "smashdown: the start scene '%s' could not be opened (see the lines above)\n",
+                 options.scene.c_str());
     return 2;
   }
-  return runHeadless(*world, options, script.get());
+  const int code = runDesktop(*world, options);
+  world->shutdown();
+  return code;
 }

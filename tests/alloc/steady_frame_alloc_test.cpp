@@ -11,6 +11,7 @@
 
 #include "app/game_setup.h"
 #include "engine/content_library.h"
+#include "engine/ui/ui.h"
 #include "engine/world.h"
 
 namespace {

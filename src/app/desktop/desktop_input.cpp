@@ -11,20 +11,32 @@ namespace sd {
 namespace {
 std::optional<InputAction> actionOfKey(SDL_Scancode key) {
   switch (key) {
-    case SDL_SCANCODE_R: return InputAction::Reload;
-    case SDL_SCANCODE_F: return InputAction::Use;
+    case SDL_SCANCODE_R:
+      return InputAction::Reload;
+    case SDL_SCANCODE_F:
+      return InputAction::Use;
     case SDL_SCANCODE_C:
-    case SDL_SCANCODE_LCTRL: return InputAction::Crouch;
-    case SDL_SCANCODE_Z: return InputAction::Prone;
-    case SDL_SCANCODE_LSHIFT: return InputAction::Sprint;
-    case SDL_SCANCODE_SPACE: return InputAction::Jump;
-    case SDL_SCANCODE_Q: return InputAction::LeanLeft;
-    case SDL_SCANCODE_E: return InputAction::LeanRight;
-    case SDL_SCANCODE_TAB: return InputAction::SelectNext;
+    case SDL_SCANCODE_LCTRL:
+      return InputAction::Crouch;
+    case SDL_SCANCODE_Z:
+      return InputAction::Prone;
+    case SDL_SCANCODE_LSHIFT:
+      return InputAction::Sprint;
+    case SDL_SCANCODE_SPACE:
+      return InputAction::Jump;
+    case SDL_SCANCODE_Q:
+      return InputAction::LeanLeft;
+    case SDL_SCANCODE_E:
+      return InputAction::LeanRight;
+    case SDL_SCANCODE_TAB:
+      return InputAction::SelectNext;
     case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_P: return InputAction::Pause;
-    case SDL_SCANCODE_B: return InputAction::BulletTime;
-    default: return std::nullopt;
+    case SDL_SCANCODE_P:
+      return InputAction::Pause;
+    case SDL_SCANCODE_B:
+      return InputAction::BulletTime;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -41,7 +53,8 @@ void DesktopInput::handle(const SDL_Event& event, World& world, float pixelsPerP
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) break;
-      if (auto action = actionOfKey(event.key.keysym.scancode)) input.setHeld(*action, event.type == SDL_KEYDOWN);
+      if (auto action = actionOfKey(event.key.keysym.scancode))
+        input.setHeld(*action, event.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION:
       if (captured_ && event.motion.which != SDL_TOUCH_MOUSEID)
@@ -87,7 +100,8 @@ void DesktopInput::updateAxes(World& world, const std::uint8_t* keyboard) const 
   Input& input = world.input();
   input.setAxis(InputAxis::MoveX,
                 held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT));
-  input.setAxis(InputAxis::MoveY, held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN));
+  input.setAxis(InputAxis::MoveY,
+                held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN));
 }
 
 void DesktopInput::setCaptured(bool captured, World& world) {

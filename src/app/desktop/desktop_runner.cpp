@@ -98,7 +98,9 @@ int runDesktop(World& world, const RunOptions& options) {
       if (event.type == SDL_QUIT) running = false;
       if (event.type == SDL_WINDOWEVENT && event.window.windowID == window.id()) {
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: running = false; break;
+          case SDL_WINDOWEVENT_CLOSE:
+            running = false;
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
             focused = false;
@@ -111,7 +113,8 @@ int runDesktop(World& world, const RunOptions& options) {
             if (backgrounded) world.applicationPause(false);
             backgrounded = false;
             break;
-          default: break;
+          default:
+            break;
         }
       }
       input.handle(event, world, pixelsPerPoint);
@@ -164,7 +167,8 @@ int runDesktop(World& world, const RunOptions& options) {
       now = SDL_GetPerformanceCounter();
     }
     if (!options.dtGiven)
-      frameSeconds = std::min(static_cast<float>(static_cast<double>(now - lastTick) * tickSeconds), kMaxFrameSeconds);
+      frameSeconds =
+          std::min(static_cast<float>(static_cast<double>(now - lastTick) * tickSeconds), kMaxFrameSeconds);
     lastTick = now;
   }
   window.setMouseCaptured(false);

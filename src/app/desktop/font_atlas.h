@@ -19,9 +19,9 @@ class FontAtlas {
  public:
   struct Glyph {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture rectangle
-    int width = 0, height = 0;              // bitmap size in pixels
-    int bearingX = 0, bearingY = 0;         // from the pen on the baseline to the bitmap's top left
-    float advance = 0;                      // pen movement in pixels
+    int width = 0, height = 0;             // bitmap size in pixels
+    int bearingX = 0, bearingY = 0;        // from the pen on the baseline to the bitmap's top left
+    float advance = 0;                     // pen movement in pixels
   };
   struct Metrics {
     float ascender = 0;    // baseline below the top of a line

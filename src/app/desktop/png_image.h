@@ -17,7 +17,8 @@ struct PngImage {
   bool write(const std::string& path, std::string& error) const;
 
   const std::uint8_t* pixel(int x, int yFromTop) const {
-    return &rgba[(static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+    return &rgba[(static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)) *
                  4];
   }
 };

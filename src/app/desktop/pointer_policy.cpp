@@ -19,8 +19,8 @@ int PointerPolicy::pressableButtonsOnScreen(World& world, const std::vector<UiDr
 
 bool PointerPolicy::wantsFreePointer(World& world, const std::vector<UiDrawItem>& layout) {
   const int buttons = pressableButtonsOnScreen(world, layout);
-  if (playCaptured_ && (world.time().timeScale() <= 0.f || !world.mainCamera() || buttons > buttonsAtCapture_ ||
-                        world.activeSceneName() != captureScene_))
+  if (playCaptured_ && (world.time().timeScale() <= 0.f || !world.mainCamera() ||
+                        buttons > buttonsAtCapture_ || world.activeSceneName() != captureScene_))
     playCaptured_ = false;
   if (world.time().timeScale() <= 0.f) return true;
   return buttons > 0 && !playCaptured_;

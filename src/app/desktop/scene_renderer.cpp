@@ -98,7 +98,8 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   return m;
@@ -176,7 +177,8 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   glClearColor(sky.r, sky.g, sky.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const CameraView view = CameraView::of(*camera, static_cast<float>(width) / static_cast<float>(height), preset);
+  const CameraView view =
+      CameraView::of(*camera, static_cast<float>(width) / static_cast<float>(height), preset);
 
   // The first active light of the scene; a scene without one still shows its shapes, lit from above.
   glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -1.f, 0.4f));
@@ -226,14 +228,16 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   glViewport(0, 0, windowWidth, windowHeight);
 }
 
-void SceneRenderer::drawMeshes(World& world, const CameraView& view, TextureCache& textures, bool translucent) {
+void SceneRenderer::drawMeshes(World& world, const CameraView& view, TextureCache& textures,
+                               bool translucent) {
   (void)view;
   for (MeshView* mesh : meshViews_) {
     if (!mesh->enabled()) continue;
     if ((mesh->color.a < 0.999f) != translucent || mesh->color.a <= 0.f) continue;
     const glm::mat4 objectMatrix = mesh->object().placement().worldMatrix();
     const glm::vec4 color{mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
-    const GLuint texture = mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
+    const GLuint texture =
+        mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
     const glm::vec3 size = mesh->size;
     const glm::mat4 placed = glm::translate(objectMatrix, mesh->offset);
     switch (primitiveShapeByName(mesh->shape)) {
@@ -255,9 +259,10 @@ void SceneRenderer::drawMeshes(World& world, const CameraView& view, TextureCach
         const float body = std::max(size.y - capHeight, 0.f);
         if (body > 0.f) drawPrimitive(meshes_[2], glm::scale(placed, {size.x, body, size.z}), color, texture);
         for (const float end : {-0.5f, 0.5f})
-          drawPrimitive(meshes_[1],
-                        glm::scale(glm::translate(placed, {0.f, end * body, 0.f}), {size.x, capHeight, size.z}),
-                        color, texture);
+          drawPrimitive(
+              meshes_[1],
+              glm::scale(glm::translate(placed, {0.f, end * body, 0.f}), {size.x, capHeight, size.z}), color,
+              texture);
         break;
       }
     }
@@ -276,14 +281,15 @@ void SceneRenderer::drawPrimitive(const GpuMesh& mesh, const glm::mat4& model, c
   glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void SceneRenderer::drawTexts(World& world, const CameraView& view, int width, int height, UiRenderer& texts) {
+void SceneRenderer::drawTexts(World& world, const CameraView& view, int width, int height,
+                              UiRenderer& texts) {
   texts_.clear();
   world.findAllComponents<TextMesh3D>(texts_);
   if (texts_.empty()) return;
   // Pixels per metre at one metre of depth, from the vertical field of view.
-  const float pixelsPerMetre = static_cast<float>(height) / (2.f * std::tan(glm::radians(std::clamp(
-                                                                    world.mainCamera()->fieldOfView, 1.f, 179.f)) *
-                                                                0.5f));
+  const float pixelsPerMetre =
+      static_cast<float>(height) /
+      (2.f * std::tan(glm::radians(std::clamp(world.mainCamera()->fieldOfView, 1.f, 179.f)) * 0.5f));
   const glm::vec3 forward = world.mainCamera()->object().placement().forward();
   texts.begin(width, height, true);
   for (TextMesh3D* t : texts_) {
@@ -295,8 +301,8 @@ void SceneRenderer::drawTexts(World& world, const CameraView& view, int width, i
     const float depth = glm::dot(at - view.position, forward);
     if (depth <= view.nearClip) continue;
     // A line of a 3D text stands characterSize × fontSize / 10 metres tall, scaled with its object.
-    const float lineMetres = t->characterSize * static_cast<float>(t->fontSize) * 0.1f *
-                             t->object().placement().lossyScale().y;
+    const float lineMetres =
+        t->characterSize * static_cast<float>(t->fontSize) * 0.1f * t->object().placement().lossyScale().y;
     const int pixels = static_cast<int>(std::lround(lineMetres * pixelsPerMetre / depth));
     if (pixels < 4) continue;  // too far to read
     texts.text(t->text, FontStyle::Bold, std::min(pixels, FontAtlas::kMaxPixelSize), t->color,

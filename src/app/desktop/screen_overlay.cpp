@@ -13,7 +13,7 @@ namespace sd {
 namespace {
 TextAnchor anchorOf(int value) {
   return value >= 0 && value <= static_cast<int>(TextAnchor::LowerRight) ? static_cast<TextAnchor>(value)
-                                                                          : TextAnchor::UpperLeft;
+                                                                         : TextAnchor::UpperLeft;
 }
 
 Color shade(const Color& c, float factor) {
@@ -30,8 +30,8 @@ ScreenRect ScreenOverlay::hudTextAnchorBox(const HudText& text, int width, int h
           text.viewportPosition.y * static_cast<float>(height) + text.pixelOffset.y, 0.f, 0.f};
 }
 
-void ScreenOverlay::draw(World& world, const std::vector<UiDrawItem>& items, int width, int height, UiRenderer& ui,
-                         TextureCache& textures, float pointerX, float pointerY) {
+void ScreenOverlay::draw(World& world, const std::vector<UiDrawItem>& items, int width, int height,
+                         UiRenderer& ui, TextureCache& textures, float pointerX, float pointerY) {
   ui.begin(width, height);
 
   // Only the topmost button under the pointer lights up, as only it would take the press.
@@ -79,7 +79,8 @@ void ScreenOverlay::drawItem(World& world, const UiDrawItem& item, UiRenderer& u
       const UiImage* face = button->object().get<UiImage>();
       const bool hasFace = face && face->enabled();
       const float light = !button->interactable ? 0.55f : (hovered ? 1.3f : 1.f);
-      if (!hasFace) ui.rect(r, shade(button->color, light));
+      if (!hasFace)
+        ui.rect(r, shade(button->color, light));
       else if (hovered && button->interactable)
         ui.rect(r, Color{1.f, 1.f, 1.f, 0.15f});
       if (!button->label.empty()) {

@@ -46,7 +46,8 @@ const SdlAudioBackend::Clip* SdlAudioBackend::clip(std::string_view file) {
   if (SDL_LoadWAV(key.c_str(), &spec, &data, &length)) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kRate) >= 0) {
-      std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+      std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
+                                static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
       std::memcpy(buffer.data(), data, length);
       cvt.buf = buffer.data();
       cvt.len = static_cast<int>(length);
@@ -60,7 +61,8 @@ const SdlAudioBackend::Clip* SdlAudioBackend::clip(std::string_view file) {
     }
     SDL_FreeWAV(data);
   }
-  if (!decoded) log_.warningf("The sound file {} cannot be played ({}); it stays silent.", key, SDL_GetError());
+  if (!decoded)
+    log_.warningf("The sound file {} cannot be played ({}); it stays silent.", key, SDL_GetError());
   return clips_.emplace(key, std::move(decoded)).first->second.get();
 }
 
@@ -90,8 +92,8 @@ void SdlAudioBackend::gains(const AudioSettings& s, float volume, const glm::vec
 }
 
 void SdlAudioBackend::refresh(Voice& v) const {
-  gains(v.settings, v.settings.volume * v.volumeScale, v.position, listenerPosition_, listenerRotation_, v.left,
-        v.right);
+  gains(v.settings, v.settings.volume * v.volumeScale, v.position, listenerPosition_, listenerRotation_,
+        v.left, v.right);
   v.rate = std::clamp(v.settings.pitch, 0.f, 4.f);
 }
 

@@ -23,7 +23,8 @@ void TextureCache::clear() {
   textures_.clear();
 }
 
-GLuint TextureCache::find(const std::string& name, const char* firstFolder, const char* secondFolder, Log& log) {
+GLuint TextureCache::find(const std::string& name, const char* firstFolder, const char* secondFolder,
+                          Log& log) {
   if (name.empty()) return 0;
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second;
@@ -32,7 +33,8 @@ GLuint TextureCache::find(const std::string& name, const char* firstFolder, cons
   return id;
 }
 
-GLuint TextureCache::load(const std::string& name, const char* firstFolder, const char* secondFolder, Log& log) {
+GLuint TextureCache::load(const std::string& name, const char* firstFolder, const char* secondFolder,
+                          Log& log) {
   if (!isSafeContentName(name)) {
     log.warningf("The picture name '{}' leaves the content folder; it is drawn as a plain colour.", name);
     return 0;

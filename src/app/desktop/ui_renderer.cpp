@@ -53,13 +53,17 @@ bool UiRenderer::init(FontAtlas& font, std::string& error) {
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxVertices * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxVertices * sizeof(Vertex)), nullptr,
+               GL_STREAM_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
   vertices_.reserve(kMaxVertices);
   lines_.reserve(64);
@@ -99,7 +103,8 @@ void UiRenderer::flush() {
   if (vertices_.empty()) return;
   glUniform1i(modeUniform_, static_cast<int>(mode_));
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                  vertices_.data());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   vertices_.clear();
 }
@@ -171,7 +176,8 @@ void UiRenderer::breakLines(std::string_view text, FontStyle style, int pixelSiz
       lines_.push_back({lineBegin, lastSpace, widthAtSpace});
       lineBegin = lastSpace + 1;
       width = 0;
-      for (const char* q = start + lineBegin; q < p;) width += font_->glyph(style, pixelSize, nextCodepoint(q, end)).advance;
+      for (const char* q = start + lineBegin; q < p;)
+        width += font_->glyph(style, pixelSize, nextCodepoint(q, end)).advance;
       lastSpace = std::string_view::npos;
       continue;
     }
@@ -216,8 +222,8 @@ void UiRenderer::text(std::string_view text, FontStyle style, int pixelSize, con
       if (g.width > 0 && g.height > 0) {
         const float x0 = pen + static_cast<float>(g.bearingX);
         const float y1 = baseline + static_cast<float>(g.bearingY);
-        quad(x0, y1 - static_cast<float>(g.height), x0 + static_cast<float>(g.width), y1, g.u0, g.v0, g.u1, g.v1,
-             color, depth);
+        quad(x0, y1 - static_cast<float>(g.height), x0 + static_cast<float>(g.width), y1, g.u0, g.v0, g.u1,
+             g.v1, color, depth);
       }
       pen += g.advance;
     }

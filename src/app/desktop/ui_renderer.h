@@ -34,7 +34,8 @@ class UiRenderer {
   void text(std::string_view text, FontStyle style, int pixelSize, const Color& color, const ScreenRect& box,
             TextAnchor anchor, bool wrap, float depth = 0.f);
   // Width and height of the laid-out block.
-  void measure(std::string_view text, FontStyle style, int pixelSize, float wrapWidth, float& width, float& height);
+  void measure(std::string_view text, FontStyle style, int pixelSize, float wrapWidth, float& width,
+               float& height);
 
  private:
   struct Vertex {

@@ -46,7 +46,8 @@ MeshData PrimitiveGeometry::sphere(int slices, int stacks) {
     for (int i = 0; i <= slices; ++i) {
       const float u = static_cast<float>(i) / static_cast<float>(slices);
       const float azimuth = u * 2.f * kPi;
-      const glm::vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+      const glm::vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                        std::sin(polar) * std::sin(azimuth)};
       m.vertices.push_back({n * 0.5f, n, {u, 1.f - v}});
     }
   }

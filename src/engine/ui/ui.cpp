@@ -12,8 +12,11 @@ const std::vector<UiDrawItem>& Ui::layout() {
   items_.clear();
   canvases_.clear();
   world_.findAllComponents<UiCanvas>(canvases_);
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+  // Insertion sort: stable like the drawing order needs, and unlike std::stable_sort it takes no buffer
+  // from the heap each frame.
+  for (std::size_t i = 1; i < canvases_.size(); ++i)
+    for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
   const float sw = static_cast<float>(world_.screen().width);
   const float sh = static_cast<float>(world_.screen().height);
   for (UiCanvas* canvas : canvases_) {

@@ -1,0 +1,92 @@
+#include "engine/nav/nav_mesh_cache.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <fmt/format.h>
+
+namespace sd {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr char kMagic[8] = {'S', 'D', 'N', 'A', 'V', 'M', '0', '1'};
+constexpr std::uint64_t kMaxSize = 512ull * 1024 * 1024;  // far beyond any level; guards a damaged length
+
+struct Header {
+  char magic[8];
+  std::uint64_t hash;
+  std::uint64_t size;
+};
+}  // namespace
+
+fs::path NavMeshCache::defaultFolder() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "smashdown" / "nav";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "smashdown" / "nav";
+  return {};
+}
+
+fs::path NavMeshCache::fileFor(std::uint64_t hash) const {
+  return folder_ / fmt::format("{:016x}.navmesh", hash);
+}
+
+bool NavMeshCache::load(std::uint64_t hash, std::vector<unsigned char>& data, std::string& problem) const {
+  data.clear();
+  problem.clear();
+  if (!enabled()) return false;
+  const fs::path file = fileFor(hash);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  Header h{};
+  in.read(reinterpret_cast<char*>(&h), sizeof h);
+  std::error_code ec;
+  const auto fileSize = fs::file_size(file, ec);
+  if (!in || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.hash != hash || h.size == 0 ||
+      h.size > kMaxSize || ec || fileSize != sizeof h + h.size) {
+    problem = fmt::format("the cached navigation mesh '{}' is damaged", file.string());
+    return false;
+  }
+  data.resize(h.size);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(h.size));
+  if (!in) {
+    data.clear();
+    problem = fmt::format("the cached navigation mesh '{}' could not be read", file.string());
+    return false;
+  }
+  return true;
+}
+
+bool NavMeshCache::store(std::uint64_t hash, const std::vector<unsigned char>& data, std::string& problem) const {
+  problem.clear();
+  if (!enabled()) return true;
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  const fs::path file = fileFor(hash);
+  fs::path temporary = file;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.hash = hash;
+    h.size = data.size();
+    out.write(reinterpret_cast<const char*>(&h), sizeof h);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.flush();
+    if (!out) {
+      problem = fmt::format("the navigation mesh could not be written to '{}'", temporary.string());
+      fs::remove(temporary, ec);
+      return false;
+    }
+  }
+  fs::rename(temporary, file, ec);
+  if (ec) {
+    problem = fmt::format("the navigation mesh could not be saved as '{}': {}", file.string(), ec.message());
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sd

@@ -1,0 +1,481 @@
+#include "engine/nav/nav_mesh_service.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_bake_input.h"
+#include "engine/nav/nav_mesh_builder.h"
+#include "engine/nav/nav_mesh_cache.h"
+#include "engine/world.h"
+
+namespace sd {
+
+namespace {
+
+// How far an agent may be from the mesh and still be put onto it (half sizes of the search box).
+constexpr float kOnMeshAcross = 0.5f;
+constexpr float kOnMeshUpDown = 1.0f;
+// How far a destination is searched for on the mesh.
+constexpr float kTargetAcross = 2.f;
+constexpr float kTargetUpDown = 4.f;
+// An agent this close to the end of its path has arrived.
+constexpr float kArrivalDistance = 0.05f;
+// Moving an agent's object farther than this by hand places the agent anew.
+constexpr float kTeleportDistance = 1e-3f;
+constexpr int kInitialCrowdCapacity = 64;
+constexpr float kMaxAgentRadius = 2.f;
+constexpr int kQueryNodes = 4096;
+
+const float* ptr(const glm::vec3& v) {
+  return &v.x;
+}
+
+glm::vec3 vec(const float* v) {
+  return {v[0], v[1], v[2]};
+}
+
+float horizontalDistance(const glm::vec3& a, const glm::vec3& b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+float moveTowardsAngle(float current, float target, float maxStep) {
+  float delta = std::remainder(target - current, glm::two_pi<float>());
+  if (std::abs(delta) <= maxStep) return target;
+  return current + (delta > 0 ? maxStep : -maxStep);
+}
+
+}  // namespace
+
+struct NavMeshService::Impl {
+  World* world = nullptr;
+  NavMeshCache cache;
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  int crowdCapacity = 0;
+  dtQueryFilter filter;
+  bool fromCache = false;
+  std::vector<NavAgent*> agents;     // enabled agents, in the order they came
+  std::vector<NavAgent*> slotOwner;  // crowd slot -> agent
+
+  Impl() {
+    filter.setIncludeFlags(NavMeshBuilder::kWalkFlag);
+    filter.setExcludeFlags(0);
+  }
+  ~Impl() { freeMesh(); }
+
+  void freeMesh() {
+    if (crowd) dtFreeCrowd(crowd);
+    if (query) dtFreeNavMeshQuery(query);
+    if (mesh) dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+    crowdCapacity = 0;
+    slotOwner.clear();
+  }
+
+  bool loadMesh(const std::vector<unsigned char>& data) {
+    freeMesh();
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
+    if (!copy) return false;
+    std::memcpy(copy, data.data(), data.size());
+    mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
+      if (!mesh) dtFree(copy);
+      freeMesh();
+      return false;
+    }
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
+      freeMesh();
+      return false;
+    }
+    return makeCrowd(std::max<int>(kInitialCrowdCapacity, static_cast<int>(agents.size()) * 2));
+  }
+
+  bool makeCrowd(int capacity) {
+    if (crowd) dtFreeCrowd(crowd);
+    crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(capacity, kMaxAgentRadius, mesh)) {
+      if (crowd) dtFreeCrowd(crowd);
+      crowd = nullptr;
+      crowdCapacity = 0;
+      return false;
+    }
+    crowdCapacity = capacity;
+    slotOwner.assign(capacity, nullptr);
+    // "Medium" avoidance: most of the quality of the default for a fraction of its cost.
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.velBias = 0.5f;
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
+    dtQueryFilter* crowdFilter = crowd->getEditableFilter(0);
+    crowdFilter->setIncludeFlags(NavMeshBuilder::kWalkFlag);
+    crowdFilter->setExcludeFlags(0);
+    return true;
+  }
+
+  static dtCrowdAgentParams paramsFor(NavAgent& a) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(a.radius, 0.01f);
+    p.height = std::max(a.height, 0.01f);
+    p.maxAcceleration = std::max(a.acceleration, 0.f);
+    p.maxSpeed = std::max(a.speed, 0.f);
+    p.collisionQueryRange = p.radius * 12.f;
+    p.pathOptimizationRange = p.radius * 30.f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.separationWeight = 2.f;
+    p.queryFilterType = 0;
+    p.userData = &a;
+    return p;
+  }
+
+  static void noteApplied(NavAgent& a) {
+    a.appliedSpeed_ = a.speed;
+    a.appliedAcceleration_ = a.acceleration;
+    a.appliedRadius_ = a.radius;
+    a.appliedHeight_ = a.height;
+  }
+
+  bool nearestOnMesh(const glm::vec3& p, float across, float upDown, glm::vec3& out, dtPolyRef& ref) const {
+    ref = 0;
+    if (!query) return false;
+    const float extents[3] = {across, upDown, across};
+    float nearest[3];
+    if (dtStatusFailed(query->findNearestPoly(ptr(p), extents, &filter, &ref, nearest)) || !ref) return false;
+    out = vec(nearest);
+    // The nearest point of a polygon touching the search box may lie just outside it.
+    return horizontalDistance(out, p) <= across + 1e-4f && std::abs(out.y - p.y) <= upDown + 1e-4f;
+  }
+
+  // Puts a registered agent into the crowd where its object stands, if the mesh is near enough.
+  bool join(NavAgent& a) {
+    if (a.crowdIndex_ >= 0) return true;
+    if (!crowd) return false;
+    glm::vec3 onMesh;
+    dtPolyRef ref;
+    if (!nearestOnMesh(a.object().placement().position(), kOnMeshAcross, kOnMeshUpDown, onMesh, ref)) return false;
+    const dtCrowdAgentParams params = paramsFor(a);
+    int index = crowd->addAgent(ptr(onMesh), &params);
+    if (index < 0) {
+      growCrowd();
+      index = crowd ? crowd->addAgent(ptr(onMesh), &params) : -1;
+      if (index < 0) return false;
+    }
+    slotOwner[index] = &a;
+    a.crowdIndex_ = index;
+    a.appliedStopped_ = a.isStopped;
+    a.pending_ = false;
+    a.pathValid_ = false;
+    noteApplied(a);
+    a.object().placement().setPosition(onMesh);
+    a.writtenPosition_ = a.object().placement().position();
+    if (a.hasDestination_ && !a.arrived_) {
+      a.requestNeeded_ = true;
+      handOver(a);
+    }
+    return true;
+  }
+
+  void leave(NavAgent& a) {
+    if (a.crowdIndex_ < 0) return;
+    if (crowd) crowd->removeAgent(a.crowdIndex_);
+    if (a.crowdIndex_ < static_cast<int>(slotOwner.size())) slotOwner[a.crowdIndex_] = nullptr;
+    a.crowdIndex_ = -1;
+    a.pending_ = false;
+    a.pathValid_ = false;
+    if (a.hasDestination_ && !a.arrived_) a.requestNeeded_ = true;
+  }
+
+  // The crowd has a fixed number of slots: a larger one takes every agent over where it stands.
+  void growCrowd() {
+    std::vector<NavAgent*> members;
+    std::vector<glm::vec3> positions;
+    for (NavAgent* a : agents)
+      if (a->crowdIndex_ >= 0) {
+        members.push_back(a);
+        positions.push_back(vec(crowd->getAgent(a->crowdIndex_)->npos));
+        a->crowdIndex_ = -1;
+      }
+    if (!makeCrowd(std::max(crowdCapacity, kInitialCrowdCapacity) * 2)) return;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      NavAgent& a = *members[i];
+      const dtCrowdAgentParams params = paramsFor(a);
+      const int index = crowd->addAgent(ptr(positions[i]), &params);
+      if (index < 0) continue;
+      slotOwner[index] = &a;
+      a.crowdIndex_ = index;
+      a.pending_ = false;
+      if (a.hasDestination_ && !a.arrived_) a.requestNeeded_ = true;
+    }
+  }
+
+  // Hands a waiting destination to the crowd (not while stopped). False when it is off the mesh.
+  bool handOver(NavAgent& a) {
+    glm::vec3 target;
+    dtPolyRef ref;
+    const bool onMesh = nearestOnMesh(a.destination_, kTargetAcross, kTargetUpDown, target, ref);
+    a.targetOffMesh_ = !onMesh;
+    if (a.isStopped) return onMesh;
+    a.requestNeeded_ = false;
+    if (!onMesh) {
+      crowd->resetMoveTarget(a.crowdIndex_);
+      a.pending_ = false;
+      a.pathValid_ = false;
+      return false;
+    }
+    crowd->requestMoveTarget(a.crowdIndex_, ref, ptr(target));
+    a.pending_ = true;
+    return true;
+  }
+
+  const dtCrowdAgent* crowdAgent(const NavAgent& a) const {
+    return crowd && a.crowdIndex_ >= 0 ? crowd->getAgent(a.crowdIndex_) : nullptr;
+  }
+
+  float remaining(const NavAgent& a) const {
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag || !a.hasDestination_) return 0.f;
+    const glm::vec3 position = vec(ag->npos);
+    if (a.requestNeeded_ || a.pending_ || a.targetOffMesh_) return glm::distance(position, a.destination_);
+    float sum = 0;
+    glm::vec3 previous = position;
+    for (int i = 0; i < ag->ncorners; ++i) {
+      const glm::vec3 corner = vec(&ag->cornerVerts[i * 3]);
+      sum += glm::distance(previous, corner);
+      previous = corner;
+    }
+    const bool endReached = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+    if (!endReached) sum += glm::distance(previous, vec(ag->corridor.getTarget()));
+    return sum;
+  }
+
+  void beforeUpdate(NavAgent& a) {
+    if (a.speed != a.appliedSpeed_ || a.acceleration != a.appliedAcceleration_ || a.radius != a.appliedRadius_ ||
+        a.height != a.appliedHeight_) {
+      const dtCrowdAgentParams params = paramsFor(a);
+      crowd->updateAgentParameters(a.crowdIndex_, &params);
+      noteApplied(a);
+    }
+    const glm::vec3 position = a.object().placement().position();
+    if (glm::distance(position, a.writtenPosition_) > kTeleportDistance) {
+      // Moved by hand: take the agent there, or off the mesh.
+      leave(a);
+      if (!join(a)) return;
+    }
+    if (a.isStopped != a.appliedStopped_) {
+      a.appliedStopped_ = a.isStopped;
+      if (a.isStopped) {
+        crowd->resetMoveTarget(a.crowdIndex_);
+        if (a.pending_) a.requestNeeded_ = true;
+        a.pending_ = false;
+      } else if (a.hasDestination_ && !a.arrived_) {
+        a.requestNeeded_ = true;
+      }
+    }
+    if (a.requestNeeded_ && !a.isStopped) handOver(a);
+  }
+
+  void afterUpdate(NavAgent& a, float seconds) {
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag) return;
+    if (a.pending_) {
+      if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        a.pending_ = false;
+        a.pathValid_ = ag->corridor.getPathCount() > 0;
+      } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        a.pending_ = false;
+        a.pathValid_ = false;
+      }
+    }
+    Placement& placement = a.object().placement();
+    placement.setPosition(vec(ag->npos));
+    a.writtenPosition_ = placement.position();
+    const glm::vec2 flat(ag->vel[0], ag->vel[2]);
+    if (a.updateRotation && glm::length(flat) > 0.05f) {
+      const glm::vec3 forward = placement.forward();
+      const float current = std::atan2(forward.x, forward.z);
+      const float wanted = std::atan2(flat.x, flat.y);
+      const float yaw = moveTowardsAngle(current, wanted, glm::radians(std::max(a.angularSpeed, 0.f)) * seconds);
+      placement.setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+    }
+    if (a.pathValid_ && !a.pending_ && !a.requestNeeded_ && !a.isStopped && !a.arrived_) {
+      const bool atEnd = ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+      if (atEnd && remaining(a) <= std::max(a.stoppingDistance, kArrivalDistance)) {
+        a.arrived_ = true;
+        a.pathValid_ = false;
+        crowd->resetMoveTarget(a.crowdIndex_);
+      }
+    }
+  }
+};
+
+// --- NavMeshService --------------------------------------------------------------------------------------
+
+NavMeshService::NavMeshService() : impl_(std::make_unique<Impl>()) {}
+
+NavMeshService::~NavMeshService() {
+  for (NavAgent* a : impl_->agents) {
+    a->nav_ = nullptr;
+    a->crowdIndex_ = -1;
+  }
+}
+
+NavMeshService& NavMeshService::install(World& world) {
+  NavMeshService* nav = world.service<NavMeshService>();
+  if (!nav) nav = &world.addService(std::make_unique<NavMeshService>());
+  nav->impl_->world = &world;
+  std::vector<NavAgent*> agents;
+  world.findAllComponents<NavAgent>(agents);
+  for (NavAgent* a : agents)
+    if (a->isActiveAndEnabled()) nav->addAgent(*a);
+  return *nav;
+}
+
+void NavMeshService::setCacheFolder(std::filesystem::path folder) {
+  impl_->cache.setFolder(std::move(folder));
+}
+
+const std::filesystem::path& NavMeshService::cacheFolder() const {
+  return impl_->cache.folder();
+}
+
+bool NavMeshService::hasNavMesh() const {
+  return impl_->crowd != nullptr;
+}
+
+bool NavMeshService::lastBakeFromCache() const {
+  return impl_->fromCache;
+}
+
+std::size_t NavMeshService::agentCount() const {
+  return impl_->agents.size();
+}
+
+bool NavMeshService::bakeNow() {
+  Impl& m = *impl_;
+  for (NavAgent* a : m.agents) m.leave(*a);
+  m.freeMesh();
+  m.fromCache = false;
+  if (!m.world) return false;
+  Log& log = m.world->log();
+  const std::string& scene = m.world->activeSceneName();
+
+  NavBakeInput input;
+  input.collect(*m.world, settings);
+  const std::uint64_t hash = input.hash(settings);
+  std::vector<unsigned char> data;
+  std::string problem;
+  bool loaded = false;
+  if (m.cache.load(hash, data, problem) && m.loadMesh(data)) {
+    loaded = true;
+    m.fromCache = true;
+  } else if (!problem.empty()) {
+    log.warningf("Navigation: {}; baking it again.", problem);
+  }
+  if (!loaded) {
+    if (!NavMeshBuilder::build(input, settings, data, problem)) {
+      log.warningf("Navigation mesh of scene '{}' was not baked: {}.", scene, problem);
+      return false;
+    }
+    if (!m.loadMesh(data)) {
+      log.warningf("Navigation mesh of scene '{}' could not be loaded after baking.", scene);
+      return false;
+    }
+    if (!m.cache.store(hash, data, problem)) log.warningf("Navigation: {}.", problem);
+  }
+  for (std::size_t i = 0; i < m.agents.size(); ++i) m.join(*m.agents[i]);
+  return true;
+}
+
+bool NavMeshService::samplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out) const {
+  if (!impl_->query || !(maxDistance > 0.f)) return false;
+  glm::vec3 nearest;
+  dtPolyRef ref;
+  if (!impl_->nearestOnMesh(point, maxDistance, maxDistance, nearest, ref)) return false;
+  if (glm::distance(nearest, point) > maxDistance) return false;
+  out = nearest;
+  return true;
+}
+
+void NavMeshService::sceneLoaded(World& world) {
+  impl_->world = &world;
+  bakeNow();
+}
+
+void NavMeshService::lateFrame(World& world) {
+  update(world.time().deltaTime());
+}
+
+void NavMeshService::update(float seconds) {
+  Impl& m = *impl_;
+  if (!m.crowd || !(seconds > 0.f)) return;
+  for (std::size_t i = 0; i < m.agents.size(); ++i)
+    if (m.agents[i]->crowdIndex_ >= 0) m.beforeUpdate(*m.agents[i]);
+  m.crowd->update(seconds, nullptr);
+  for (std::size_t i = 0; i < m.agents.size(); ++i) m.afterUpdate(*m.agents[i], seconds);
+}
+
+bool NavMeshService::addAgent(NavAgent& agent) {
+  if (!agent.nav_) {
+    agent.nav_ = this;
+    impl_->agents.push_back(&agent);
+  }
+  return impl_->join(agent);
+}
+
+void NavMeshService::removeAgent(NavAgent& agent) {
+  if (agent.nav_ != this) return;
+  impl_->leave(agent);
+  agent.nav_ = nullptr;
+  auto& list = impl_->agents;
+  list.erase(std::remove(list.begin(), list.end(), &agent), list.end());
+}
+
+bool NavMeshService::requestMove(NavAgent& agent) {
+  if (agent.crowdIndex_ < 0 || !impl_->crowd) return false;
+  agent.requestNeeded_ = true;
+  return impl_->handOver(agent);
+}
+
+void NavMeshService::stopMove(NavAgent& agent) {
+  if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+}
+
+bool NavMeshService::warpAgent(NavAgent& agent, const glm::vec3& position) {
+  if (!agent.nav_) {
+    agent.nav_ = this;
+    impl_->agents.push_back(&agent);
+  }
+  impl_->leave(agent);
+  agent.object().placement().setPosition(position);
+  return impl_->join(agent);
+}
+
+bool NavMeshService::agentHasPath(const NavAgent& agent) const {
+  return agent.crowdIndex_ >= 0 && agent.hasDestination_ && agent.pathValid_ && !agent.arrived_;
+}
+
+float NavMeshService::agentRemainingDistance(const NavAgent& agent) const {
+  return impl_->remaining(agent);
+}
+
+glm::vec3 NavMeshService::agentVelocity(const NavAgent& agent) const {
+  const dtCrowdAgent* ag = impl_->crowdAgent(agent);
+  return ag ? vec(ag->vel) : glm::vec3(0.f);
+}
+
+}  // namespace sd

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/physics/collision_shape.h"
+
+namespace sd {
+
+// An oriented box: `size` is the full edge length along the object's local axes.
+class BoxShape : public CollisionShape {
+ public:
+  static void describe(TypeInfo<BoxShape>& t);
+
+  glm::vec3 size{1.f};
+
+  ShapeKey key() const override;
+  void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+};
+
+}  // namespace sd

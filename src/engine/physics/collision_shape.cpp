@@ -1,0 +1,73 @@
+#include "engine/physics/collision_shape.h"
+
+#include <algorithm>
+
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene_object.h"
+#include "engine/world.h"
+
+namespace sd {
+
+SD_REGISTER_COMPONENT(CollisionShape);
+
+void CollisionShape::describe(TypeInfo<CollisionShape>& t) {
+  t.field("isTrigger", &CollisionShape::isTrigger).field("center", &CollisionShape::center);
+}
+
+CollisionShape::~CollisionShape() {
+  if (physics_ && slot_) physics_->removeShape(*this);
+}
+
+ShapeKey CollisionShape::key() const {
+  ShapeKey k;
+  k.center = center;
+  k.isTrigger = isTrigger;
+  k.scale = object().placement().lossyScale();
+  return k;
+}
+
+PhysicsBody* CollisionShape::attachedBody() const {
+  return object().get<PhysicsBody>();
+}
+
+glm::vec3 CollisionShape::worldCenter() const {
+  const Placement& p = object().placement();
+  return p.position() + p.rotation() * (center * p.lossyScale());
+}
+
+void CollisionShape::appendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+  const std::size_t firstVertex = vertices.size();
+  const std::size_t firstIndex = indices.size();
+  appendLocalTriangles(vertices, indices);
+  const glm::quat rotation = object().placement().rotation();
+  const glm::vec3 origin = worldCenter();
+  for (std::size_t i = firstVertex; i < vertices.size(); ++i) vertices[i] = origin + rotation * vertices[i];
+  for (std::size_t i = firstIndex; i < indices.size(); ++i) indices[i] += static_cast<int>(firstVertex);
+}
+
+bool CollisionShape::ignores(const CollisionShape& other) const {
+  return std::any_of(ignored_.begin(), ignored_.end(), [&](const Ref<CollisionShape>& r) { return r == &other; });
+}
+
+void CollisionShape::onEnable() {
+  if (auto* physics = world().service<PhysicsWorld>()) physics->addShape(*this);
+}
+
+void CollisionShape::onDisable() {
+  if (physics_) physics_->removeShape(*this);
+}
+
+void CollisionShape::onDestroy() {
+  if (physics_) physics_->removeShape(*this);
+  for (auto& partner : ignored_) {
+    CollisionShape* other = partner.get();
+    if (!other) continue;
+    auto& list = other->ignored_;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<CollisionShape>& r) { return r == this; }),
+               list.end());
+  }
+  ignored_.clear();
+}
+
+}  // namespace sd

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/contact.h"
+#include "engine/physics/ray_hit.h"
+#include "engine/service.h"
+
+namespace sd {
+
+class CollisionShape;
+class PhysicsBody;
+class World;
+
+// The physics of a world: collision shapes, rigid bodies, casts, trigger and collision events, on Bullet.
+// One physics step runs for every fixed step of the world (Time::fixedDeltaTime game seconds, so the time
+// scale slows or stops it). Each step, in this order: static shapes, triggers and kinematic bodies take
+// their objects' placements; the bodies move; dynamic bodies write their poses back; collisions that
+// began report onCollisionEnter to both objects; trigger pairs report enter, stay or exit to both.
+//
+// Layers: every shape is on its object's collision layer (0–31); a cast's layer mask holds bit 1 << layer
+// for each layer it tests (-1: all). Casts see trigger shapes unless queriesHitTriggers is false.
+//
+// Game code reaches Bullet only through this class and the shape and body components.
+class PhysicsWorld : public Service {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The world's physics, added when missing. Shapes and bodies already enabled join it.
+  static PhysicsWorld& install(World& world);
+
+  void setGravity(const glm::vec3& gravity);
+  glm::vec3 gravity() const;
+  bool queriesHitTriggers = true;
+
+  // --- casts: every hit along the way, nearest first, one per shape; `hits` is cleared and refilled ---
+  // `direction` need not be unit length; a zero direction or a distance at or below 0 finds nothing.
+  // A ray does not see a shape it starts inside.
+  void rayCastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                  std::vector<RayHit>& hits);
+  // A sphere swept along the direction. Shapes the sphere overlaps where it starts are hits at distance
+  // 0, with the normal facing back along the cast.
+  void sphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                     int layerMask, std::vector<RayHit>& hits);
+  void lineCastAll(const glm::vec3& from, const glm::vec3& to, int layerMask, std::vector<RayHit>& hits);
+  // Whether anything lies on the line (no hit list).
+  bool lineCast(const glm::vec3& from, const glm::vec3& to, int layerMask);
+
+  // Contacts between the two shapes (collisions and trigger reports) stop, or start again. Casts are not
+  // affected. The setting stays with the shapes while they live, through disabling and enabling. For a
+  // body made of several shapes, two bodies stop colliding once every pair of their shapes is ignored.
+  void ignoreContacts(CollisionShape& a, CollisionShape& b, bool ignore = true);
+
+  // Brings every shape and body to its object's placement now. Casts do this on their own once per
+  // frame and after each physics step.
+  void syncTransforms();
+
+  std::size_t shapeCount() const;
+  std::size_t bodyCount() const;
+
+  // --- Service ---
+  void fixedStep(World& world, float seconds) override;
+  void frameEnd(World& world) override;
+
+  // --- called by the components ---
+  void addShape(CollisionShape& shape);
+  void removeShape(CollisionShape& shape);
+  void addBody(PhysicsBody& body);
+  void removeBody(PhysicsBody& body);
+  void applyBodySettings(PhysicsBody& body);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sd

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/physics/collision_shape.h"
+
+namespace sd {
+
+// A sphere; the radius follows the largest axis of the object's scale.
+class SphereShape : public CollisionShape {
+ public:
+  static void describe(TypeInfo<SphereShape>& t);
+
+  float radius = 0.5f;
+
+  ShapeKey key() const override;
+  void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+};
+
+}  // namespace sd

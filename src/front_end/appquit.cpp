@@ -1,0 +1,27 @@
+#include "front_end/appquit.h"
+
+#include "engine/world.h"
+#include "front_end/single_instance.h"
+
+namespace sd {
+
+SD_REGISTER_COMPONENT(appquit);
+
+void appquit::describe(TypeInfo<appquit>& t) {
+  t.field("forceExit", &appquit::forceExit);
+}
+
+void appquit::onCreate() {
+  keepSingleInstance(*this);
+}
+
+void appquit::onApplicationPause(bool paused) {
+  // Only going to the background arms the quit; a resume report alone leaves the flag as it is.
+  if (paused) forceExit = true;
+}
+
+void appquit::onFrame() {
+  if (forceExit) world().quit();
+}
+
+}  // namespace sd

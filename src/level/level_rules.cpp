@@ -1,0 +1,142 @@
+#include "level/level_rules.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/ui/ui_elements.h"
+#include "engine/world.h"
+
+namespace sd::level_rules {
+
+namespace {
+constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(v < kMin ? kMin : (v > kMax ? kMax : v));
+}
+
+// The map names and the first level of each map, as the banner and the target line show them.
+struct MapDay {
+  int firstLevelOffset;
+  const char* name;
+};
+constexpr MapDay kMapDays[] = {{0, " HOUSE"},        {10, " OFFICE"}, {20, " SUPERMARKET"},
+                               {30, " PIZZA HOUSE"}, {40, " MUSEUM"}, {50, " CITY"}};
+}  // namespace
+
+std::int32_t addSaturated(std::int64_t a, std::int64_t b) {
+  return clamp32(a + b);
+}
+
+bool targetNeedsRandom(const ModeKeys& k) {
+  return k.assault == 1 && k.map >= 99 && k.level >= 5;
+}
+
+std::int32_t levelTarget(const ModeKeys& k, int randomFourToSix) {
+  const std::int64_t level = k.level;
+  std::int64_t gold = 200 * level + 500;
+  if (k.assault == 1) {
+    if (k.map == 6) gold = 5 * level;
+    if (k.map == 7) gold = 25 * level;
+    if (k.map == 8) gold = 15 * level;
+    if (k.map >= 99) {
+      gold = level + 1;
+      if (k.level >= 5) gold = randomFourToSix;
+    }
+  }
+  return clamp32(gold);
+}
+
+float countdownSeconds(int level) {
+  return static_cast<float>(5.0 * level + 300.0);
+}
+
+bool bannerText(const ModeKeys& k, std::string& out) {
+  if (k.freeMode == 1) {
+    out = "FREE MODE";
+    return true;
+  }
+  if (k.survival == 1 || k.assault == 1) {
+    out = k.assault == 1 ? fmt::format("KILL OBJECTIVES \n \n MISSION {}", k.level)
+                         : fmt::format("SMASH ZOMBIES, ROBOTS AND ALIENS \n \n WAVE {}", k.level);
+    return true;
+  }
+  if (k.level > 60 || k.nonStop == 1) {
+    out = fmt::format("SMASH ALL OBJECTS \n \n DAY {}", k.level);
+    return true;
+  }
+  if (k.map < 0 || k.map > 5) return false;
+  const MapDay& day = kMapDays[k.map];
+  out =
+      fmt::format("SMASH ALL OBJECTS \n \n DAY {}{}", std::int64_t{k.level} - day.firstLevelOffset, day.name);
+  return true;
+}
+
+bool targetLineText(const ModeKeys& k, std::int32_t gold, std::string& out) {
+  out.clear();
+  auto to = std::back_inserter(out);
+  if (k.survival == 1 || k.assault == 1) {
+    fmt::format_to(to, "Objectives: {}\n MISSION {}", gold, k.level);
+    if (k.assault == 1) {
+      const char* sector = k.map == 6   ? "SECRET BASE"
+                           : k.map == 7 ? "CEMENTERY"
+                           : k.map == 8 ? "ALIEN SHIP"
+                                        : nullptr;
+      if (sector) {
+        out.clear();
+        fmt::format_to(to, "Target Score: {}\n {} SECTOR {}", gold, sector, k.level);
+      }
+    }
+    return true;
+  }
+  if (k.nonStop != 0) {
+    fmt::format_to(to, "Target Score: {}\n DAY {} NON STOP", gold, k.level);
+    return true;
+  }
+  if (k.level > 60) {
+    fmt::format_to(to, "Target Score: {}\n DAY {}", gold, k.level);
+    return true;
+  }
+  if (k.map < 0 || k.map > 5) return false;
+  const MapDay& day = kMapDays[k.map];
+  fmt::format_to(to, "Target Score: {}\n DAY {}{}", gold, std::int64_t{k.level} - day.firstLevelOffset,
+                 day.name);
+  return true;
+}
+
+void appendClock(float seconds, std::string& out) {
+  // A clock never shows a negative time; a time beyond the int range is no time anyone plays.
+  const double t = std::isfinite(seconds) && seconds > 0.f ? static_cast<double>(seconds) : 0.0;
+  const auto minutes = static_cast<long long>(std::floor(t / 60.0));
+  const auto secs = static_cast<long long>(std::floor(t - 60.0 * static_cast<double>(minutes)));
+  fmt::format_to(std::back_inserter(out), "{:02}:{:02}", minutes, secs);
+}
+
+std::int32_t unlockAfterWin(std::int32_t levelUnlock, int level, int nonStop) {
+  std::int32_t unlock = levelUnlock;
+  if (unlock < std::int64_t{level} + 1 && unlock <= 60 && nonStop == 0) {
+    unlock += 1;
+    // The tenth level of each map is free play, which nothing wins: step over it.
+    if (unlock % 10 == 0 && unlock >= 10 && unlock <= 60) unlock += 1;
+  }
+  return unlock;
+}
+
+int fontPixels(float fontScale, int screenHeight) {
+  return static_cast<int>(std::lround(static_cast<double>(fontScale) * screenHeight));
+}
+
+void layoutHudText(HudText& text, const Color& color, float horizontal, float vertical, float fontScale,
+                   const Screen& screen) {
+  text.color = color;
+  text.pixelOffset = {horizontal * static_cast<float>(screen.width),
+                      vertical * static_cast<float>(screen.height)};
+  text.fontSize = fontPixels(fontScale, screen.height);
+}
+
+}  // namespace sd::level_rules
