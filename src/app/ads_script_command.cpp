@@ -17,11 +17,16 @@ void registerAdsScriptCommand() {
       return false;
     }
     const std::string& what = line.words[1];
-    if (what == "ready") video->setReady(true);
-    else if (what == "not-ready") video->setReady(false);
-    else if (what == "finished") video->setNextResult(ShowResult::Finished);
-    else if (what == "skipped") video->setNextResult(ShowResult::Skipped);
-    else if (what == "failed") video->setNextResult(ShowResult::Failed);
+    if (what == "ready")
+      video->setReady(true);
+    else if (what == "not-ready")
+      video->setReady(false);
+    else if (what == "finished")
+      video->setNextResult(ShowResult::Finished);
+    else if (what == "skipped")
+      video->setNextResult(ShowResult::Skipped);
+    else if (what == "failed")
+      video->setNextResult(ShowResult::Failed);
     else {
       error = "'ads' takes ready, not-ready, finished, skipped or failed, not '" + what + "'";
       return false;

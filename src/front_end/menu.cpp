@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/show_result_log.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -251,20 +252,6 @@ void Menu::chooseLevel(int level) {
 }
 
 // --- rewarded video ---------------------------------------------------------------------------------------
-
-void Menu::logShowResult(Log& log, ShowResult result) {
-  switch (result) {
-    case ShowResult::Failed:
-      log.error("The ad failed to be shown.");
-      break;
-    case ShowResult::Skipped:
-      log.info("The ad was skipped before reaching the end.");
-      break;
-    case ShowResult::Finished:
-      log.info("The ad was successfully shown.");
-      break;
-  }
-}
 
 void Menu::payGoldResult(Prefs& prefs, Log& log, ShowResult result) {
   logShowResult(log, result);

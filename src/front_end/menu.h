@@ -79,9 +79,8 @@ class Menu : public Component {
   void HandleShowResult(ShowResult result);
   void HandleShowResultGold(ShowResult result);
 
-  // The result handling itself, kept apart from any component: a video may report after its scene is
-  // gone, and then only the store and the log may be touched.
-  static void logShowResult(Log& log, ShowResult result);
+  // The gold payment itself, kept apart from any component: a video may report after its scene is gone,
+  // and then only the store and the log may be touched.
   static void payGoldResult(Prefs& prefs, Log& log, ShowResult result);
 
   // Level-grid scene of a map 0 to 5; null for any other map.

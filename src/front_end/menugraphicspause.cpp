@@ -1,5 +1,6 @@
 #include "front_end/menugraphicspause.h"
 
+#include "ads/show_result_log.h"
 #include "engine/world.h"
 #include "game_state/keys.h"
 #include "player/camera_control.h"
@@ -38,20 +39,6 @@ void Menugraphicspause::describe(TypeInfo<Menugraphicspause>& t) {
 namespace {
 void setActive(const Ref<SceneObject>& object, bool active) {
   if (object) object->setActive(active);
-}
-
-void logShowResult(Log& log, ShowResult result) {
-  switch (result) {
-    case ShowResult::Failed:
-      log.error("The ad failed to be shown.");
-      break;
-    case ShowResult::Skipped:
-      log.info("The ad was skipped before reaching the end.");
-      break;
-    case ShowResult::Finished:
-      log.info("The ad was successfully shown.");
-      break;
-  }
 }
 }  // namespace
 

@@ -38,15 +38,8 @@ void DinosaurCount::describe(TypeInfo<DinosaurCount>& t) {
       .field("FragGrenade3", &DinosaurCount::FragGrenade3)
       .field("Baseball", &DinosaurCount::Baseball)
       .field("Minigun", &DinosaurCount::Minigun)
-      .field("Rpg", &DinosaurCount::Rpg)
-      .field("textColor", &DinosaurCount::textColor)
-      .field("horizontalOffset", &DinosaurCount::horizontalOffset)
-      .field("verticalOffset", &DinosaurCount::verticalOffset)
-      .field("horizontalOffsetAmt", &DinosaurCount::horizontalOffsetAmt)
-      .field("verticalOffsetAmt", &DinosaurCount::verticalOffsetAmt)
-      .field("fontScale", &DinosaurCount::fontScale)
-      .field("guiTextComponent", &DinosaurCount::guiTextComponent)
-      .field("oldWidth", &DinosaurCount::oldWidth);
+      .field("Rpg", &DinosaurCount::Rpg);
+  describeLine(t);
 }
 
 namespace {
@@ -133,19 +126,13 @@ void DinosaurCount::onStart() {
   Level = p.get(keys::Level);
   Weapon = p.get(keys::Weapon);
   Weapon2 = p.get(keys::Weapon2);
-  horizontalOffsetAmt = horizontalOffset;
-  verticalOffsetAmt = verticalOffset;
-
-  guiTextComponent = object().get<HudText>();
-  if (HudText* text = guiTextComponent.get()) {
-    text->fontSize = level_rules::fontPixels(fontScale, world().screen().height);
+  if (HudText* text = fitToScreen()) {
     // The countdown rewrites its text every frame; one reservation keeps those frames allocation-free.
     text->text.reserve(32);
   } else {
     log().errorf("The level referee at {} has no HudText for its countdown; the countdown is not shown.",
                  object().path());
   }
-  oldWidth = static_cast<float>(world().screen().width);
   showBanner();
 }
 
@@ -175,9 +162,7 @@ void DinosaurCount::showBanner() {
 }
 
 void DinosaurCount::layoutCountdown(HudText& text) {
-  level_rules::layoutHudText(text, textColor, horizontalOffsetAmt, verticalOffsetAmt, fontScale,
-                             world().screen());
-  oldWidth = static_cast<float>(world().screen().width);
+  layout(text);
 }
 
 void DinosaurCount::onFrame() {

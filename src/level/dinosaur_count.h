@@ -6,12 +6,13 @@
 #include "engine/scene_object.h"
 #include "engine/type_registry.h"
 #include "engine/ui/ui_elements.h"
+#include "level/hud_line.h"
 
 namespace sd {
 
 // The level's referee: arms the player with the weapons chosen in the shop, writes the level's target,
 // shows the mission banner, runs the countdown of the timed mode and decides win and loss.
-class DinosaurCount : public Component {
+class DinosaurCount : public HudLine {
  public:
   static void describe(TypeInfo<DinosaurCount>& t);
 
@@ -22,14 +23,6 @@ class DinosaurCount : public Component {
   Ref<SceneObject> lose, win, begin, freemode;
   Ref<SceneObject> Unarmed, Flashlight, Knife, M1911, Shotgun, MP5, AK47, MP4, Sniper, Katana, Bow, Shield,
       FragGrenade, FragGrenade2, FragGrenade3, Baseball, Minigun, Rpg;
-  Color textColor{1.f, 1.f, 1.f, 1.f};
-  float horizontalOffset = 0.95f;
-  float verticalOffset = 0.075f;
-  float horizontalOffsetAmt = 0.78f;
-  float verticalOffsetAmt = 0.1f;
-  float fontScale = 0.032f;
-  Ref<HudText> guiTextComponent;
-  float oldWidth = 0.f;
 
   void onCreate() override;
   void onStart() override;

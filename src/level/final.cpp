@@ -1,5 +1,6 @@
 #include "level/final.h"
 
+#include "ads/show_result_log.h"
 #include "engine/world.h"
 #include "game_state/keys.h"
 #include "level/dinosaur_count.h"
@@ -30,20 +31,6 @@ void Final::describe(TypeInfo<Final>& t) {
 namespace {
 // The persistent advertising object's name.
 constexpr const char* kAdManagerName = "AdManager";
-
-void logShowResult(Log& log, ShowResult result) {
-  switch (result) {
-    case ShowResult::Failed:
-      log.error("The ad failed to be shown.");
-      break;
-    case ShowResult::Skipped:
-      log.info("The ad was skipped before reaching the end.");
-      break;
-    case ShowResult::Finished:
-      log.info("The ad was successfully shown.");
-      break;
-  }
-}
 }  // namespace
 
 void Final::onEnable() {

@@ -13,25 +13,12 @@ namespace sd {
 SD_REGISTER_COMPONENT(GoldText);
 
 void GoldText::describe(TypeInfo<GoldText>& t) {
-  t.field("textColor", &GoldText::textColor)
-      .field("horizontalOffset", &GoldText::horizontalOffset)
-      .field("verticalOffset", &GoldText::verticalOffset)
-      .field("horizontalOffsetAmt", &GoldText::horizontalOffsetAmt)
-      .field("verticalOffsetAmt", &GoldText::verticalOffsetAmt)
-      .field("fontScale", &GoldText::fontScale)
-      .field("guiTextComponent", &GoldText::guiTextComponent)
-      .field("oldWidth", &GoldText::oldWidth)
-      .op("UpdateGold", &GoldText::UpdateGold);
+  describeLine(t).op("UpdateGold", &GoldText::UpdateGold);
 }
 
 void GoldText::onFrame() {
   if (prefs().get(keys::FREEMODE) != 0) return;
-  horizontalOffsetAmt = horizontalOffset;
-  verticalOffsetAmt = verticalOffset;
-  guiTextComponent = object().get<HudText>();
-  if (HudText* text = guiTextComponent.get())
-    text->fontSize = level_rules::fontPixels(fontScale, world().screen().height);
-  oldWidth = static_cast<float>(world().screen().width);
+  fitToScreen();
   UpdateGold();
 }
 
@@ -41,9 +28,7 @@ void GoldText::UpdateGold() {
   if (!text) return;
   text->text.assign("Objectives Killed: ");
   fmt::format_to(std::back_inserter(text->text), "{}", prefs().get(keys::GoldLevel));
-  level_rules::layoutHudText(*text, textColor, horizontalOffsetAmt, verticalOffsetAmt, fontScale,
-                             world().screen());
-  oldWidth = static_cast<float>(world().screen().width);
+  layout(*text);
 }
 
 }  // namespace sd

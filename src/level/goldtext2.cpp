@@ -9,26 +9,14 @@ namespace sd {
 SD_REGISTER_COMPONENT(Goldtext2);
 
 void Goldtext2::describe(TypeInfo<Goldtext2>& t) {
-  t.field("textColor", &Goldtext2::textColor)
-      .field("horizontalOffset", &Goldtext2::horizontalOffset)
-      .field("verticalOffset", &Goldtext2::verticalOffset)
-      .field("horizontalOffsetAmt", &Goldtext2::horizontalOffsetAmt)
-      .field("verticalOffsetAmt", &Goldtext2::verticalOffsetAmt)
-      .field("fontScale", &Goldtext2::fontScale)
-      .field("guiTextComponent", &Goldtext2::guiTextComponent)
-      .field("oldWidth", &Goldtext2::oldWidth);
+  describeLine(t);
 }
 
 void Goldtext2::onFrame() {
   Prefs& p = prefs();
   if (p.get(keys::FREEMODE) != 0) return;
-  horizontalOffsetAmt = horizontalOffset;
-  verticalOffsetAmt = verticalOffset;
-  guiTextComponent = object().get<HudText>();
-  HudText* text = guiTextComponent.get();
+  HudText* text = fitToScreen();
   if (!text) return;
-  text->fontSize = level_rules::fontPixels(fontScale, world().screen().height);
-  oldWidth = static_cast<float>(world().screen().width);
 
   level_rules::ModeKeys mode;
   mode.level = p.get(keys::Level);

@@ -18,7 +18,8 @@ void Score::describe(TypeInfo<Score>& t) {
 }
 
 void Score::composeText(std::string& out) const {
-  out = "+" + std::to_string(score);
+  out.assign(1, '+');
+  out += std::to_string(score);
 }
 
 void Score::onEnable() {

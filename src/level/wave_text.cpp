@@ -24,28 +24,14 @@ void WaveText::describe(TypeInfo<WaveText>& t) {
       .field("oldWave4", &WaveText::oldWave4)
       .field("oldWave5", &WaveText::oldWave5)
       .field("robot", &WaveText::robot)
-      .field("alien", &WaveText::alien)
-      .field("textColor", &WaveText::textColor)
-      .field("horizontalOffset", &WaveText::horizontalOffset)
-      .field("verticalOffset", &WaveText::verticalOffset)
-      .field("horizontalOffsetAmt", &WaveText::horizontalOffsetAmt)
-      .field("verticalOffsetAmt", &WaveText::verticalOffsetAmt)
-      .field("fontScale", &WaveText::fontScale)
-      .field("guiTextComponent", &WaveText::guiTextComponent)
-      .field("oldWidth", &WaveText::oldWidth);
+      .field("alien", &WaveText::alien);
+  describeLine(t);
 }
 
 void WaveText::onEnable() {
-  guiTextComponent = object().get<HudText>();
-  horizontalOffsetAmt = horizontalOffset;
-  verticalOffsetAmt = verticalOffset;
-  if (HudText* text = guiTextComponent.get()) {
-    text->fontSize = level_rules::fontPixels(fontScale, world().screen().height);
-    text->text.reserve(32);
-  }
+  if (HudText* text = fitToScreen()) text->text.reserve(32);
   // Impossible old values, so the first frame always draws.
   oldWave = oldWave2 = oldWave3 = oldWave4 = oldWave5 = -512;
-  oldWidth = static_cast<float>(world().screen().width);
 }
 
 void WaveText::place(HudText& text, const char* label, float heightFraction) {

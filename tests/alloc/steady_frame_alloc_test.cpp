@@ -24,11 +24,21 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace sd {
 namespace {
@@ -45,7 +55,11 @@ long allocationsInSteadyFrames(const SceneCase& c) {
                                      : std::string(SMASHDOWN_SOURCE_CONTENT));
   for (auto& [k, v] : c.keys) world.prefs().set(k, v);
   if (!world.loadSceneNow(c.scene)) return -1;
-  for (int i = 0; i < 120; ++i) world.step(1.f / 60.f);  // warm-up: first frames may size buffers
+  // Warm-up: the first frames may size their buffers.
+  for (int i = 0; i < 120; ++i) {
+    world.step(1.f / 60.f);
+    world.ui().layout();
+  }
   allocations = 0;
   counting = true;
   for (int i = 0; i < 120; ++i) {
@@ -59,6 +73,12 @@ long allocationsInSteadyFrames(const SceneCase& c) {
 TEST(SteadyFrames, AllocateNothing) {
   const std::vector<SceneCase> cases = {
       {"minimal", "Main", {}},
+      {"", "Main", {}},
+      {"", "Levels", {}},
+      {"", "Weapons", {}},
+      {"", "dust", {{"Map", 0}, {"Level", 3}}},
+      {"", "nuke", {{"MapAssault", 1}, {"ModeAssault", 1}}},
+      {"", "train", {{"Survival", 1}}},
   };
   for (const SceneCase& c : cases) EXPECT_EQ(allocationsInSteadyFrames(c), 0) << c.scene;
 }

@@ -45,7 +45,7 @@ struct AnimFixture : ::testing::Test {
 
 TEST(AnimationClipSpec, ParsesEntriesAndExplainsBadOnes) {
   struct Case {
-    const char* spec;
+    const char* definition;
     bool ok;
     const char* name;
     float length;
@@ -70,10 +70,10 @@ TEST(AnimationClipSpec, ParsesEntriesAndExplainsBadOnes) {
       {"walk:1:loop:0:1:extra", false, "", 0, WrapMode::Default, 0, 1, "more than five parts"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.definition);
     AnimationClip clip;
     std::string problem;
-    EXPECT_EQ(parseClipSpec(c.spec, clip, problem), c.ok);
+    EXPECT_EQ(parseClipDefinition(c.definition, clip, problem), c.ok);
     EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     if (!c.ok) continue;
     EXPECT_EQ(clip.name, c.name);

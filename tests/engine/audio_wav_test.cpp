@@ -30,7 +30,7 @@ void put32(Bytes& b, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff);
 }
 void putId(Bytes& b, const char* id) {
-  b.insert(b.end(), id, id + 4);
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(id[i]));
 }
 void putChunk(Bytes& b, const char* id, const Bytes& body) {
   putId(b, id);

@@ -54,7 +54,7 @@ TEST(ScorePopup, PaysScoreGoldAndAmmunitionCappedAt999) {
     auto& popup = popUp<Score>(world, c.score);
     EXPECT_EQ(weapon(world, c.weaponName).ammo, c.ammoAfter) << c.weaponName << " from " << c.ammoBefore;
     EXPECT_EQ(popup.weapon, c.weaponKey);
-    EXPECT_EQ(popup.object().get<TextMesh3D>()->text, "+" + std::to_string(c.score));
+    EXPECT_EQ(popup.object().get<TextMesh3D>()->text, std::string("+").append(std::to_string(c.score)));
     EXPECT_EQ(world.prefs().get(keys::GoldLevel), c.score);
     EXPECT_EQ(world.prefs().get(keys::Gold), gold + c.score);
     // The score line shows the new score at once, before its own frame.

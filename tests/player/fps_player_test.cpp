@@ -71,13 +71,17 @@ TEST(PlayerSetUp, GranniesPerMode) {
     for (int i = 0; i < 5; ++i) {
       const bool on = l.active(("/Granny" + std::to_string(i)).c_str());
       active += on;
-      if (on) EXPECT_LT(i, c.expectedGrannies) << "grannies are enabled in order";
+      if (on) {
+        EXPECT_LT(i, c.expectedGrannies) << "grannies are enabled in order";
+      }
     }
     EXPECT_EQ(active, c.expectedGrannies) << "survival " << c.survival << " level " << c.level;
     EXPECT_EQ(l.world.prefs().get(keys::Grannynumber), 0);
     EXPECT_EQ(l.world.prefs().get(keys::Grannyinitwave), c.expectedInitWave);
     EXPECT_EQ(l.active("/Level/HUD/Grannys"), c.survival == 1);
-    if (c.survival == 1) EXPECT_EQ(l.world.findPath("/Level/HUD/Grannys/Count")->get<UiText>()->text, "x0");
+    if (c.survival == 1) {
+      EXPECT_EQ(l.world.findPath("/Level/HUD/Grannys/Count")->get<UiText>()->text, "x0");
+    }
   }
 }
 

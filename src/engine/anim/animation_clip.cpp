@@ -62,10 +62,10 @@ const char* wrapModeName(WrapMode mode) {
   return "default";
 }
 
-bool parseClipSpec(std::string_view spec, AnimationClip& out, std::string& problem) {
+bool parseClipDefinition(std::string_view definition, AnimationClip& out, std::string& problem) {
   static constexpr const char* kForm = " (expected \"name:length[:loop|once[:layer[:speed]]]\")";
   AnimationClip clip;
-  std::string_view rest = spec;
+  std::string_view rest = definition;
   bool more = false;
 
   clip.name = std::string(nextPart(rest, more));

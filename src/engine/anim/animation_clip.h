@@ -34,6 +34,6 @@ struct AnimationClip {
 // Parses one content entry "name:length[:wrap[:layer[:speed]]]", e.g. "walk:1.2:loop:-1:1" or
 // "shoot:0.8:once". Empty optional parts keep their defaults ("run:0.9::-1"). On failure returns false
 // and says why in `problem`.
-bool parseClipSpec(std::string_view spec, AnimationClip& out, std::string& problem);
+bool parseClipDefinition(std::string_view definition, AnimationClip& out, std::string& problem);
 
 }  // namespace sd

@@ -43,7 +43,7 @@ void AnimationPlayer::parseContent() {
   std::string problem;
   for (const std::string& entry : clips) {
     AnimationClip clip;
-    if (!parseClipSpec(entry, clip, problem)) {
+    if (!parseClipDefinition(entry, clip, problem)) {
       log().warningf("AnimationPlayer on {}: the clip entry \"{}\" {}; the clip is left out.",
                      object().path(), entry, problem);
       continue;
