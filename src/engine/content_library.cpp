@@ -606,22 +606,24 @@ std::unique_ptr<SceneObject> ContentLibrary::cloneTree(const SceneObject& origin
   return copy;
 }
 
-std::vector<std::string> ContentLibrary::sceneNames() const {
+namespace {
+// The names of the .json files in a content folder, sorted; none when the folder is missing.
+std::vector<std::string> jsonNamesIn(const fs::path& folder) {
   std::vector<std::string> out;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(root_ / "scenes", ec))
+  for (const auto& e : fs::directory_iterator(folder, ec))
     if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
   std::sort(out.begin(), out.end());
   return out;
 }
+}  // namespace
+
+std::vector<std::string> ContentLibrary::sceneNames() const {
+  return jsonNamesIn(root_ / "scenes");
+}
 
 std::vector<std::string> ContentLibrary::templateNames() const {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(root_ / "templates", ec))
-    if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
-  std::sort(out.begin(), out.end());
-  return out;
+  return jsonNamesIn(root_ / "templates");
 }
 
 std::vector<ContentError> ContentLibrary::checkAll() {

@@ -11,6 +11,7 @@
 #include "engine/scene_object.h"
 #include "engine/type_registry.h"
 #include "engine/world.h"
+#include "support/world_steps.h"
 
 namespace sd {
 namespace {
@@ -26,15 +27,9 @@ struct AudioFixture : ::testing::Test {
     audio.clips().define("music", 3.f);
   }
   // Steps `seconds` of real time in frames of `dt`.
-  void run(float seconds, float dt = 0.05f) {
-    const int frames = static_cast<int>(seconds / dt + 0.5f);
-    for (int i = 0; i < frames; ++i) world.step(dt);
-  }
+  void run(float seconds, float dt = 0.05f) { test::runSeconds(world, seconds, dt); }
   int warningsAbout(const std::string& fragment) {
-    int n = 0;
-    for (const auto& line : world.log().lines())
-      if (line.level == LogLevel::Warning && line.text.find(fragment) != std::string::npos) ++n;
-    return n;
+    return test::logLinesAbout(world, LogLevel::Warning, fragment);
   }
 };
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game_state/keys.h"
-#include "level_world.h"
+#include "support/level_world.h"
 #include "player/weapon_behavior.h"
 
 namespace sd {

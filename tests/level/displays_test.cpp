@@ -9,7 +9,7 @@
 #include "level/score.h"
 #include "level/scoreheadshot.h"
 #include "level/wave_text.h"
-#include "level_world.h"
+#include "support/level_world.h"
 #include "player/weapon_behavior.h"
 
 namespace sd {

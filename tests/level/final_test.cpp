@@ -4,7 +4,7 @@
 
 #include "game_state/keys.h"
 #include "level/dinosaur_count.h"
-#include "level_world.h"
+#include "support/level_world.h"
 #include "player/fps_player.h"
 
 namespace sd {

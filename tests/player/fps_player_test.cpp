@@ -11,7 +11,7 @@
 #include "player/move_player_and_camera.h"
 #include "player/player_weapons.h"
 #include "player/screen_fade.h"
-#include "player_world.h"
+#include "support/level_world.h"
 
 namespace sd {
 namespace {
