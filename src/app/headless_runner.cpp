@@ -2,14 +2,65 @@
 
 #include <cstdio>
 
+#include <string>
+
 #include "app/script.h"
+#include "app/world_report.h"
 #include "engine/world.h"
 
 namespace sd {
 
 namespace {
+
 constexpr double kDemoSeconds = 5.0;
+constexpr int kNarratedTexts = 8;
+
+// One line per scene the demo reaches, with the first texts a player would read there.
+void narrateScene(World& world) {
+  std::string line;
+  int shown = 0;
+  forEachShownText(world, [&](const ShownText& t) {
+    if (!t.active || t.text.empty() || shown >= kNarratedTexts) return;
+    line += shown++ ? " | " : ": ";
+    for (char c : t.text) line += c == '\n' ? ' ' : c;
+  });
+  std::printf("  %6.1f s  %s%s\n", world.time().unscaledTime(), world.activeSceneName().c_str(),
+              line.c_str());
 }
+
+// Without a script or a time limit the game plays the shipped demo tour: through the menus into
+// a level and back, narrating each scene it reaches.
+int runDemo(World& world, const RunOptions& options) {
+  Script tour;
+  std::string error;
+  if (!tour.load(options.contentDir + "/demo.play", error)) {
+    std::fprintf(stderr, "smashdown: %s; idling on the start scene instead\n", error.c_str());
+    while (!world.quitRequested() && world.time().unscaledTime() < kDemoSeconds - 1e-9)
+      world.step(options.dt);
+    return 0;
+  }
+  std::printf("Smashdown headless demo (no display): a tour from the title screen into a level.\n");
+  narrateScene(world);
+  std::string lastScene = world.activeSceneName();
+  ScriptRunner runner(world, options.dt);
+  runner.afterFrame = [&lastScene](World& w) {
+    if (w.activeSceneName() == lastScene) return;
+    lastScene = w.activeSceneName();
+    // The scene's first frame has run, so its texts are set up.
+    narrateScene(w);
+  };
+  std::string message;
+  const ScriptOutcome outcome = runner.run(tour, -1.0, message);
+  if (outcome == ScriptOutcome::ExpectationFailed || outcome == ScriptOutcome::BadLine) {
+    std::fprintf(stderr, "smashdown: the demo tour stopped: %s\n", message.c_str());
+    return 1;
+  }
+  std::printf("Demo over after %.1f s in '%s'. Run with a display to play.\n", world.time().unscaledTime(),
+              world.activeSceneName().c_str());
+  return 0;
+}
+
+}  // namespace
 
 int runHeadless(World& world, const RunOptions& options, const Script* script) {
   if (!world.loadSceneNow(options.scene)) {
@@ -36,12 +87,11 @@ int runHeadless(World& world, const RunOptions& options, const Script* script) {
         code = 2;
         break;
     }
+  } else if (!options.runSeconds) {
+    code = runDemo(world, options);
   } else {
-    const double limit = options.runSeconds ? *options.runSeconds : kDemoSeconds;
+    const double limit = *options.runSeconds;
     while (!world.quitRequested() && world.time().unscaledTime() < limit - 1e-9) world.step(options.dt);
-    if (!options.runSeconds)
-      std::printf("Smashdown headless demo: scene '%s' ran %ld frames (%.1f s).\n",
-                  world.activeSceneName().c_str(), world.time().frameCount(), world.time().unscaledTime());
   }
   world.shutdown();
   return code;

@@ -182,6 +182,7 @@ bool ScriptRunner::frames(long count) {
       return false;
     }
     world_.step(dt_);
+    if (afterFrame) afterFrame(world_);
   }
   return true;
 }

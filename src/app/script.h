@@ -46,6 +46,8 @@ class ScriptRunner {
   ScriptRunner(World& world, float frameSeconds) : world_(world), dt_(frameSeconds) {}
   // Stops early when the world asks to quit or the time limit (unscaled seconds) is reached.
   ScriptOutcome run(const Script& script, double timeLimit, std::string& message);
+  // Called after every frame the script runs (the headless demo narrates with it).
+  std::function<void(World&)> afterFrame;
 
  private:
   bool runLine(const ScriptLine& line, std::string& error, bool& expectationFailed);

@@ -9,7 +9,7 @@ namespace sd {
 class World;
 
 // Turns SDL's keyboard, mouse and touch events into the world's named input actions and pointer presses.
-// The key table lives in docs/controls.md.
+// The key table lives in the README.
 class DesktopInput {
  public:
   // Mouse pixels to look units: one unit per ten pixels of mouse travel.
