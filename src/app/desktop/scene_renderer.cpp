@@ -141,10 +141,10 @@ void SceneRenderer::ensureTarget(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   targetWidth_ = width;
   targetHeight_ = height;
@@ -175,7 +175,8 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   glViewport(0, 0, width, height);
   const Color& sky = camera->background;
   glClearColor(sky.r, sky.g, sky.b, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   const CameraView view =
       CameraView::of(*camera, static_cast<float>(width) / static_cast<float>(height), preset);
@@ -209,6 +210,7 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   drawMeshes(world, view, textures, false);
+  if (preset.shadows) drawShadows(lightDirection);
   // See-through shapes after the solid ones, so what stands behind them is already there.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -228,45 +230,105 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   glViewport(0, 0, windowWidth, windowHeight);
 }
 
+template <class Draw>
+void SceneRenderer::forEachPart(const MeshView& mesh, Draw&& draw) {
+  const glm::vec3 size = mesh.size;
+  const glm::mat4 placed = glm::translate(mesh.object().placement().worldMatrix(), mesh.offset);
+  switch (primitiveShapeByName(mesh.shape)) {
+    case PrimitiveShape::Box:
+      draw(meshes_[0], glm::scale(placed, size));
+      break;
+    case PrimitiveShape::Sphere:
+      draw(meshes_[1], glm::scale(placed, size));
+      break;
+    case PrimitiveShape::Cylinder:
+      draw(meshes_[2], glm::scale(placed, size));
+      break;
+    case PrimitiveShape::Plane:
+      draw(meshes_[3], glm::scale(placed, size));
+      break;
+    case PrimitiveShape::Capsule: {
+      // A body cylinder between two round caps as wide as the capsule.
+      const float capHeight = std::min(std::max(size.x, size.z), size.y);
+      const float body = std::max(size.y - capHeight, 0.f);
+      if (body > 0.f) draw(meshes_[2], glm::scale(placed, {size.x, body, size.z}));
+      for (const float end : {-0.5f, 0.5f})
+        draw(meshes_[1],
+             glm::scale(glm::translate(placed, {0.f, end * body, 0.f}), {size.x, capHeight, size.z}));
+      break;
+    }
+  }
+}
+
 void SceneRenderer::drawMeshes(World& world, const CameraView& view, TextureCache& textures,
                                bool translucent) {
   (void)view;
   for (MeshView* mesh : meshViews_) {
     if (!mesh->enabled()) continue;
     if ((mesh->color.a < 0.999f) != translucent || mesh->color.a <= 0.f) continue;
-    const glm::mat4 objectMatrix = mesh->object().placement().worldMatrix();
     const glm::vec4 color{mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
     const GLuint texture =
         mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
-    const glm::vec3 size = mesh->size;
-    const glm::mat4 placed = glm::translate(objectMatrix, mesh->offset);
-    switch (primitiveShapeByName(mesh->shape)) {
-      case PrimitiveShape::Box:
-        drawPrimitive(meshes_[0], glm::scale(placed, size), color, texture);
-        break;
-      case PrimitiveShape::Sphere:
-        drawPrimitive(meshes_[1], glm::scale(placed, size), color, texture);
-        break;
-      case PrimitiveShape::Cylinder:
-        drawPrimitive(meshes_[2], glm::scale(placed, size), color, texture);
-        break;
-      case PrimitiveShape::Plane:
-        drawPrimitive(meshes_[3], glm::scale(placed, size), color, texture);
-        break;
-      case PrimitiveShape::Capsule: {
-        // A body cylinder between two round caps as wide as the capsule.
-        const float capHeight = std::min(std::max(size.x, size.z), size.y);
-        const float body = std::max(size.y - capHeight, 0.f);
-        if (body > 0.f) drawPrimitive(meshes_[2], glm::scale(placed, {size.x, body, size.z}), color, texture);
-        for (const float end : {-0.5f, 0.5f})
-          drawPrimitive(
-              meshes_[1],
-              glm::scale(glm::translate(placed, {0.f, end * body, 0.f}), {size.x, capHeight, size.z}), color,
-              texture);
-        break;
-      }
-    }
+    forEachPart(*mesh, [&](const GpuMesh& part, const glm::mat4& model) {
+      drawPrimitive(part, model, color, texture);
+    });
   }
+}
+
+void SceneRenderer::drawShadows(const glm::vec3& lightDirection) {
+  // Light that grazes the ground would stretch shadows without end.
+  if (lightDirection.y > -0.2f) return;
+  // The ground is the largest plane of the scene.
+  const MeshView* ground = nullptr;
+  float groundArea = 0.f;
+  for (const MeshView* mesh : meshViews_) {
+    if (!mesh->enabled() || primitiveShapeByName(mesh->shape) != PrimitiveShape::Plane) continue;
+    const glm::vec3 scale = mesh->object().placement().lossyScale();
+    const float area = std::abs(mesh->size.x * scale.x * mesh->size.z * scale.z);
+    if (area > groundArea) ground = mesh, groundArea = area;
+  }
+  if (!ground) return;
+  const float groundY = ground->object().placement().position().y + ground->offset.y;
+
+  // Moves every point along the light onto the ground: p' = p - L (p.y - h) / L.y.
+  glm::mat4 flatten(1.f);
+  flatten[1][0] = -lightDirection.x / lightDirection.y;
+  flatten[1][1] = 0.f;
+  flatten[1][2] = -lightDirection.z / lightDirection.y;
+  flatten[3][0] = groundY * lightDirection.x / lightDirection.y;
+  flatten[3][1] = groundY;
+  flatten[3][2] = groundY * lightDirection.z / lightDirection.y;
+
+  const glm::vec4 shade{0.f, 0.f, 0.f, 0.35f};
+  const glm::mat3 identity(1.f);
+  glUniformMatrix3fv(normalMatrixUniform_, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniform4fv(colorUniform_, 1, glm::value_ptr(shade));
+  glUniform1i(texturedUniform_, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.f, -4.f);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, 0, 0xff);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  for (const MeshView* mesh : meshViews_) {
+    if (!mesh->enabled() || mesh->color.a < 0.999f || mesh == ground) continue;
+    if (primitiveShapeByName(mesh->shape) == PrimitiveShape::Plane) continue;
+    // Only what stands above the ground casts: the floor slabs themselves would cover it all.
+    if (mesh->object().placement().position().y + mesh->offset.y <= groundY + 0.05f) continue;
+    forEachPart(*mesh, [&](const GpuMesh& part, const glm::mat4& model) {
+      const glm::mat4 flat = flatten * model;
+      glUniformMatrix4fv(modelUniform_, 1, GL_FALSE, glm::value_ptr(flat));
+      glBindVertexArray(part.vao);
+      glDrawElements(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT, nullptr);
+    });
+  }
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void SceneRenderer::drawPrimitive(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color,

@@ -41,6 +41,12 @@ class SceneRenderer {
   };
   GpuMesh upload(const MeshData& data);
   void drawMeshes(World& world, const CameraView& view, TextureCache& textures, bool translucent);
+  // Flat shadows of the solid shapes standing above the ground, cast along the light onto the ground
+  // plane; the stencil lets each ground pixel darken once however many shadows cover it.
+  void drawShadows(const glm::vec3& lightDirection);
+  // Calls draw(mesh, model) for each primitive that makes up the shape of a mesh view.
+  template <class Draw>
+  void forEachPart(const MeshView& view, Draw&& draw);
   void drawPrimitive(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color, GLuint texture);
   void drawTexts(World& world, const CameraView& view, int width, int height, UiRenderer& texts);
   void ensureTarget(int width, int height);
