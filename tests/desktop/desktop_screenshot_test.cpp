@@ -66,8 +66,11 @@ class DesktopScreenshot : public ::testing::Test {
     const fs::path png = dir / (scene + ".png");
     const fs::path log = dir / (scene + ".log");
     std::ostringstream command;
-    command << "xvfb-run -a -s '-screen 0 " << kWidth << "x" << kHeight << "x24' '" << gameBinary().string()
-            << "' --content '" << contentDir << "' --scene '" << scene
+    // The window brings in the GL driver and D-Bus, whose one-off allocations at exit the leak checker of
+    // a sanitizer build cannot attribute; the game's own leaks are checked by the in-process tests.
+    command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 "
+            << kWidth << "x" << kHeight << "x24' '" << gameBinary().string() << "' --content '" << contentDir
+            << "' --scene '" << scene
             << "' --prefs :memory: --mute --seed 1 --dt 0.05 --run 0.5 --screenshot '" << png.string() << "' "
             << extra << " >'" << log.string() << "' 2>&1";
     const int status = std::system(command.str().c_str());
