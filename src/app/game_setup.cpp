@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "engine/content_library.h"
+#include "engine/nav/nav_mesh_service.h"
+#include "engine/physics/physics_world.h"
 #include "engine/sqlite_prefs.h"
 #include "engine/world.h"
 
@@ -35,6 +37,9 @@ std::unique_ptr<World> createGameWorld(const RunOptions& options, std::string& e
     world->replacePrefs(std::make_unique<SqlitePrefs>(path, world->log()));
   }
   world->screen() = {options.screenWidth, options.screenHeight};
+  // The game's scenes collide and walk; test worlds built in code add these services when they need them.
+  PhysicsWorld::install(*world);
+  NavMeshService::install(*world);
   for (const auto& [key, value] : options.sets) world->prefs().set(key, value);
   return world;
 }

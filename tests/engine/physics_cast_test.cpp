@@ -71,9 +71,8 @@ TEST_F(PhysicsCastTest, LayerMaskSelectsLayersAsTheNpcSightMaskNamesThem) {
     int layer;
     bool seen;
   };
-  const Case cases[] = {{0, true},   {10, true},  {11, true},  {13, true},  {20, true},
-                        {1, false},  {9, false},  {12, false}, {14, false}, {19, false},
-                        {21, false}, {31, false}};
+  const Case cases[] = {{0, true},  {10, true},  {11, true},  {13, true},  {20, true},  {1, false},
+                        {9, false}, {12, false}, {14, false}, {19, false}, {21, false}, {31, false}};
   float z = 2;
   for (const Case& c : cases) {
     box("layer" + std::to_string(c.layer), {0, 0, z}, c.layer);
@@ -139,7 +138,8 @@ TEST_F(PhysicsCastTest, MeshesGiveOneHitPerShapeOnTheSideFacingTheCast) {
   bad.setEnabled(false);
   bad.setMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
   bad.setEnabled(true);
-  EXPECT_TRUE(world.log().contains("MeshShape on '/broken' is left out of the physics: index 2 of the mesh is 2"));
+  EXPECT_TRUE(
+      world.log().contains("MeshShape on '/broken' is left out of the physics: index 2 of the mesh is 2"));
 }
 
 TEST_F(PhysicsCastTest, HitsNameTheShapeAndTheBodyOfCompoundBodies) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,10 @@ class ContactLog : public Component {
 
 class PhysicsContactTest : public ::testing::Test {
  protected:
+  // Declared before the world: unloading the world at the end still reports exits into it.
+  std::vector<std::string> events;
   World world;
   PhysicsWorld& physics = PhysicsWorld::install(world);
-  std::vector<std::string> events;
 
   SceneObject& object(const std::string& name, glm::vec3 position) {
     SceneObject& o = world.createObject(name);
@@ -243,6 +245,37 @@ TEST_F(PhysicsContactTest, ImpulsesForcesAndSettings) {
   const glm::vec3 before = puck.placement().position();
   for (int i = 0; i < 5; ++i) step();
   EXPECT_EQ(puck.placement().position(), before);
+}
+
+TEST_F(PhysicsContactTest, StepsFollowScaledTimeInFixedSteps) {
+  SceneObject& ball = object("ball", {0, 100, 0});
+  auto& body = ball.add<PhysicsBody>();
+  ball.add<SphereShape>();
+  // Half speed: a second of frames makes half a second of physics, in steps of the fixed length.
+  world.time().setTimeScale(0.5f);
+  for (int i = 0; i < 60; ++i) world.step(1.f / 60.f);
+  const int steps = static_cast<int>(std::lround(-body.velocity().y / (9.81f * kStep)));
+  EXPECT_NEAR(steps, static_cast<int>(0.5f / kStep), 1);
+  world.time().setTimeScale(1.f);
+  for (int i = 0; i < 60; ++i) world.step(1.f / 60.f);
+  EXPECT_NEAR(-body.velocity().y, 9.81f * 1.5f, 9.81f * 2 * kStep);
+}
+
+TEST_F(PhysicsContactTest, KinematicBodyPushesDynamicBodiesAside) {
+  physics.setGravity({0, 0, 0});
+  SceneObject& pusher = object("pusher", {-2, 0, 0});
+  pusher.add<PhysicsBody>().isKinematic = true;
+  pusher.add<BoxShape>();
+  SceneObject& crate = object("crate", {0, 0, 0});
+  crate.add<PhysicsBody>();
+  crate.add<BoxShape>();
+  for (int i = 0; i < 50; ++i) {
+    pusher.placement().setPosition({-2.f + 0.05f * static_cast<float>(i), 0, 0});
+    step();
+  }
+  // The pusher's front reached x = 0.95: the crate's back (x − 0.5) is beyond it.
+  EXPECT_GT(crate.placement().position().x, 1.4f);
+  EXPECT_EQ(pusher.placement().position().x, -2.f + 0.05f * 49);
 }
 
 TEST_F(PhysicsContactTest, ShapesOfBodiesFollowAndTeleportWithTheirObject) {

@@ -38,7 +38,6 @@ void NavAgent::onDestroy() {
 }
 
 bool NavAgent::isOnNavMesh() {
-  if (crowdIndex_ >= 0) return true;
   if (!isActiveAndEnabled()) return false;
   NavMeshService* nav = nav_ ? nav_ : world().service<NavMeshService>();
   return nav && nav->addAgent(*this);

@@ -15,7 +15,9 @@ class NavMeshService;
 //
 // An agent is on the mesh when the mesh lies within 0.5 m across and 1 m up or down of its object when
 // it is enabled (or when asked, if the mesh came later); it is then put onto the mesh. Off the mesh it
-// does nothing; asking again after the object moved tries again.
+// does nothing; asking again after the object moved tries again. An agent whose object is moved off the
+// mesh by hand is off it from that moment. Near the end of a path the agent slows down so that it can
+// stop there at its acceleration.
 class NavAgent : public Component {
  public:
   static void describe(TypeInfo<NavAgent>& t);

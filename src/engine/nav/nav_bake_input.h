@@ -21,8 +21,8 @@ struct NavBakeInput {
   };
 
   std::vector<glm::vec3> vertices;
-  std::vector<int> triangles;          // three vertex indices each
-  std::vector<unsigned char> walkable; // per triangle: 1 = may be ground
+  std::vector<int> triangles;           // three vertex indices each
+  std::vector<unsigned char> walkable;  // per triangle: 1 = may be ground
   std::vector<Volume> volumes;
 
   bool empty() const { return triangles.empty(); }

@@ -76,8 +76,8 @@ void dropIslands(dtNavMesh& mesh, float minIslandArea) {
 
 }  // namespace
 
-bool NavMeshBuilder::build(const NavBakeInput& input, const NavBakeSettings& s, std::vector<unsigned char>& data,
-                           std::string& problem) {
+bool NavMeshBuilder::build(const NavBakeInput& input, const NavBakeSettings& s,
+                           std::vector<unsigned char>& data, std::string& problem) {
   data.clear();
   if (input.empty()) {
     problem = "the scene has no geometry marked for navigation (NavStatic)";
@@ -114,7 +114,8 @@ bool NavMeshBuilder::build(const NavBakeInput& input, const NavBakeSettings& s, 
 
   // Rasterize: walkable slopes of walkable shapes become ground, everything else obstructs only.
   RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  if (!solid ||
+      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     problem = "the level is too large for the navigation grid";
     return false;
   }
@@ -122,7 +123,8 @@ bool NavMeshBuilder::build(const NavBakeInput& input, const NavBakeSettings& s, 
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, vertCount, tris, triCount, areas.data());
   for (int t = 0; t < triCount; ++t)
     if (!input.walkable[t]) areas[t] = RC_NULL_AREA;
-  if (!rcRasterizeTriangles(&ctx, verts, vertCount, tris, areas.data(), triCount, *solid, cfg.walkableClimb)) {
+  if (!rcRasterizeTriangles(&ctx, verts, vertCount, tris, areas.data(), triCount, *solid,
+                            cfg.walkableClimb)) {
     problem = "Recast could not rasterize the geometry";
     return false;
   }
@@ -147,8 +149,8 @@ bool NavMeshBuilder::build(const NavBakeInput& input, const NavBakeSettings& s, 
     const float below = v.minY - 2 * s.cellHeight;
     const float top = v.walkableTop ? v.maxY - s.agentMaxClimb : v.maxY + 2 * s.cellHeight;
     if (top <= below) continue;
-    rcMarkConvexPolyArea(&ctx, footprint.data(), static_cast<int>(v.footprint.size()), below, top, RC_NULL_AREA,
-                         *compact);
+    rcMarkConvexPolyArea(&ctx, footprint.data(), static_cast<int>(v.footprint.size()), below, top,
+                         RC_NULL_AREA, *compact);
   }
 
   // Keep the agent radius away from walls and obstacles, then cut the ground into regions.
@@ -169,8 +171,8 @@ bool NavMeshBuilder::build(const NavBakeInput& input, const NavBakeSettings& s, 
     return false;
   }
   RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
-  if (!detail ||
-      !rcBuildPolyMeshDetail(&ctx, *polys, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+  if (!detail || !rcBuildPolyMeshDetail(&ctx, *polys, *compact, cfg.detailSampleDist,
+                                        cfg.detailSampleMaxError, *detail)) {
     problem = "Recast could not build the height detail";
     return false;
   }
@@ -183,7 +185,8 @@ bool NavMeshBuilder::build(const NavBakeInput& input, const NavBakeSettings& s, 
     return false;
   }
   // Polygon flags start at 0, which every query filter rejects.
-  for (int i = 0; i < polys->npolys; ++i) polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  for (int i = 0; i < polys->npolys; ++i)
+    polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
   dtNavMeshCreateParams params{};
   params.verts = polys->verts;

@@ -15,8 +15,8 @@ class NavMeshBuilder {
   static constexpr unsigned short kWalkFlag = 1;
 
   // False, with a sentence in `problem`, when nothing walkable came out or Recast failed.
-  static bool build(const NavBakeInput& input, const NavBakeSettings& settings, std::vector<unsigned char>& data,
-                    std::string& problem);
+  static bool build(const NavBakeInput& input, const NavBakeSettings& settings,
+                    std::vector<unsigned char>& data, std::string& problem);
 };
 
 }  // namespace sd

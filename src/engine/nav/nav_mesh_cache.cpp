@@ -11,19 +11,33 @@ namespace sd {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr char kMagic[8] = {'S', 'D', 'N', 'A', 'V', 'M', '0', '1'};
+constexpr char kMagic[8] = {'S', 'D', 'N', 'A', 'V', 'M', '0', '2'};
 constexpr std::uint64_t kMaxSize = 512ull * 1024 * 1024;  // far beyond any level; guards a damaged length
 
 struct Header {
   char magic[8];
   std::uint64_t hash;
   std::uint64_t size;
+  // Detour trusts the counts inside a tile and reads wherever they point, so a damaged body must never
+  // reach it: the checksum catches flipped or zeroed bytes the length check cannot.
+  std::uint64_t checksum;
 };
+
+std::uint64_t checksumOf(const std::vector<unsigned char>& data) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char b : data) {
+    h ^= b;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
 }  // namespace
 
 fs::path NavMeshCache::defaultFolder() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "smashdown" / "nav";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "smashdown" / "nav";
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+    return fs::path(xdg) / "smashdown" / "nav";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".cache" / "smashdown" / "nav";
   return {};
 }
 
@@ -54,10 +68,16 @@ bool NavMeshCache::load(std::uint64_t hash, std::vector<unsigned char>& data, st
     problem = fmt::format("the cached navigation mesh '{}' could not be read", file.string());
     return false;
   }
+  if (checksumOf(data) != h.checksum) {
+    data.clear();
+    problem = fmt::format("the cached navigation mesh '{}' is damaged", file.string());
+    return false;
+  }
   return true;
 }
 
-bool NavMeshCache::store(std::uint64_t hash, const std::vector<unsigned char>& data, std::string& problem) const {
+bool NavMeshCache::store(std::uint64_t hash, const std::vector<unsigned char>& data,
+                         std::string& problem) const {
   problem.clear();
   if (!enabled()) return true;
   std::error_code ec;
@@ -71,6 +91,7 @@ bool NavMeshCache::store(std::uint64_t hash, const std::vector<unsigned char>& d
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.hash = hash;
     h.size = data.size();
+    h.checksum = checksumOf(data);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     out.flush();

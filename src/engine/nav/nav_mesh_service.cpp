@@ -14,6 +14,7 @@
 #include "engine/nav/nav_bake_input.h"
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/nav/nav_mesh_cache.h"
+#include "engine/nav/nav_static.h"
 #include "engine/world.h"
 
 namespace sd {
@@ -89,8 +90,9 @@ struct NavMeshService::Impl {
     if (!copy) return false;
     std::memcpy(copy, data.data(), data.size());
     mesh = dtAllocNavMesh();
+    // The mesh owns the copy only once the tile was added; a rejected tile stays ours to free.
     if (!mesh || dtStatusFailed(mesh->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
-      if (!mesh) dtFree(copy);
+      dtFree(copy);
       freeMesh();
       return false;
     }
@@ -167,7 +169,8 @@ struct NavMeshService::Impl {
     if (!crowd) return false;
     glm::vec3 onMesh;
     dtPolyRef ref;
-    if (!nearestOnMesh(a.object().placement().position(), kOnMeshAcross, kOnMeshUpDown, onMesh, ref)) return false;
+    if (!nearestOnMesh(a.object().placement().position(), kOnMeshAcross, kOnMeshUpDown, onMesh, ref))
+      return false;
     const dtCrowdAgentParams params = paramsFor(a);
     int index = crowd->addAgent(ptr(onMesh), &params);
     if (index < 0) {
@@ -263,19 +266,23 @@ struct NavMeshService::Impl {
     return sum;
   }
 
+  // An agent whose object was moved by hand goes there, or off the mesh. False when it is off.
+  bool followPlacement(NavAgent& a) {
+    if (a.crowdIndex_ < 0) return false;
+    const glm::vec3 position = a.object().placement().position();
+    if (glm::distance(position, a.writtenPosition_) <= kTeleportDistance) return true;
+    leave(a);
+    return join(a);
+  }
+
   void beforeUpdate(NavAgent& a) {
-    if (a.speed != a.appliedSpeed_ || a.acceleration != a.appliedAcceleration_ || a.radius != a.appliedRadius_ ||
-        a.height != a.appliedHeight_) {
+    if (a.speed != a.appliedSpeed_ || a.acceleration != a.appliedAcceleration_ ||
+        a.radius != a.appliedRadius_ || a.height != a.appliedHeight_) {
       const dtCrowdAgentParams params = paramsFor(a);
       crowd->updateAgentParameters(a.crowdIndex_, &params);
       noteApplied(a);
     }
-    const glm::vec3 position = a.object().placement().position();
-    if (glm::distance(position, a.writtenPosition_) > kTeleportDistance) {
-      // Moved by hand: take the agent there, or off the mesh.
-      leave(a);
-      if (!join(a)) return;
-    }
+    if (!followPlacement(a)) return;
     if (a.isStopped != a.appliedStopped_) {
       a.appliedStopped_ = a.isStopped;
       if (a.isStopped) {
@@ -287,6 +294,26 @@ struct NavMeshService::Impl {
       }
     }
     if (a.requestNeeded_ && !a.isStopped) handOver(a);
+    limitSpeedForBraking(a);
+  }
+
+  // The crowd only slows an agent down within two radii of the end of its path, which an agent of low
+  // acceleration cannot do: it would shoot past and stop wherever its brakes got it. Capping the speed
+  // so that the agent can brake at its acceleration makes it arrive at the crowd's slowing-down zone at
+  // a speed the zone can take (v0², over 2 r, is the zone's deceleration at its edge).
+  void limitSpeedForBraking(NavAgent& a) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    if (!ag) return;
+    float top = std::max(a.speed, 0.f);
+    const bool following = a.pathValid_ && !a.pending_ && !a.requestNeeded_ && !a.isStopped && !a.arrived_;
+    const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+    if (following && endInSight && a.acceleration > 0.f) {
+      const float zone = 2.f * ag->params.radius;
+      const float zoneSpeed = std::sqrt(zone * a.acceleration);
+      const float beyondZone = std::max(remaining(a) - std::max(a.stoppingDistance, 0.f) - zone, 0.f);
+      top = std::min(top, std::sqrt(zoneSpeed * zoneSpeed + 2.f * a.acceleration * beyondZone));
+    }
+    ag->params.maxSpeed = top;
   }
 
   void afterUpdate(NavAgent& a, float seconds) {
@@ -309,7 +336,8 @@ struct NavMeshService::Impl {
       const glm::vec3 forward = placement.forward();
       const float current = std::atan2(forward.x, forward.z);
       const float wanted = std::atan2(flat.x, flat.y);
-      const float yaw = moveTowardsAngle(current, wanted, glm::radians(std::max(a.angularSpeed, 0.f)) * seconds);
+      const float yaw =
+          moveTowardsAngle(current, wanted, glm::radians(std::max(a.angularSpeed, 0.f)) * seconds);
       placement.setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
     }
     if (a.pathValid_ && !a.pending_ && !a.requestNeeded_ && !a.isStopped && !a.arrived_) {
@@ -412,7 +440,15 @@ bool NavMeshService::samplePosition(const glm::vec3& point, float maxDistance, g
 }
 
 void NavMeshService::sceneLoaded(World& world) {
-  impl_->world = &world;
+  Impl& m = *impl_;
+  m.world = &world;
+  // Menus and other scenes without navigation geometry have nothing to bake and nothing to warn about.
+  if (!world.findComponent<NavStatic>()) {
+    for (NavAgent* a : m.agents) m.leave(*a);
+    m.freeMesh();
+    m.fromCache = false;
+    return;
+  }
   bakeNow();
 }
 
@@ -434,6 +470,7 @@ bool NavMeshService::addAgent(NavAgent& agent) {
     agent.nav_ = this;
     impl_->agents.push_back(&agent);
   }
+  if (agent.crowdIndex_ >= 0) return impl_->followPlacement(agent);
   return impl_->join(agent);
 }
 

@@ -38,16 +38,15 @@ glm::vec3 CollisionShape::worldCenter() const {
 
 void CollisionShape::appendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
   const std::size_t firstVertex = vertices.size();
-  const std::size_t firstIndex = indices.size();
-  appendLocalTriangles(vertices, indices);
+  appendLocalTriangles(vertices, indices);  // its indices already count the vertices before it
   const glm::quat rotation = object().placement().rotation();
   const glm::vec3 origin = worldCenter();
   for (std::size_t i = firstVertex; i < vertices.size(); ++i) vertices[i] = origin + rotation * vertices[i];
-  for (std::size_t i = firstIndex; i < indices.size(); ++i) indices[i] += static_cast<int>(firstVertex);
 }
 
 bool CollisionShape::ignores(const CollisionShape& other) const {
-  return std::any_of(ignored_.begin(), ignored_.end(), [&](const Ref<CollisionShape>& r) { return r == &other; });
+  return std::any_of(ignored_.begin(), ignored_.end(),
+                     [&](const Ref<CollisionShape>& r) { return r == &other; });
 }
 
 void CollisionShape::onEnable() {
@@ -64,8 +63,9 @@ void CollisionShape::onDestroy() {
     CollisionShape* other = partner.get();
     if (!other) continue;
     auto& list = other->ignored_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<CollisionShape>& r) { return r == this; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Ref<CollisionShape>& r) { return r == this; }),
+        list.end());
   }
   ignored_.clear();
 }

@@ -22,8 +22,8 @@ enum class ShapeKind { None, Box, Sphere, Capsule, Mesh };
 struct ShapeKey {
   ShapeKind kind = ShapeKind::None;
   float a = 0, b = 0, c = 0, d = 0;  // sizes, meaning per kind
-  const void* data = nullptr;         // mesh vertices (their storage)
-  long revision = 0;                  // mesh edits
+  const void* data = nullptr;        // mesh vertices (their storage)
+  long revision = 0;                 // mesh edits
   glm::vec3 center{0.f};
   glm::vec3 scale{1.f};
   bool isTrigger = false;
@@ -54,7 +54,8 @@ class CollisionShape : public Component {
   glm::vec3 worldCenter() const;
   // World-space triangles of the shape's surface, appended (the navigation bake reads these).
   void appendWorldTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const;
-  // The same in the shape's own frame, scaled, centre not applied.
+  // The same in the shape's own frame, scaled, centre not applied. The indices count from the start of
+  // `vertices`, so the vertices already there are allowed for.
   virtual void appendLocalTriangles(std::vector<glm::vec3>&, std::vector<int>&) const {}
 
   // Whether contacts between this shape and `other` are ignored (PhysicsWorld::ignoreContacts).

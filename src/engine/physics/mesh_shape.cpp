@@ -22,7 +22,8 @@ ShapeKey MeshShape::key() const {
   return k;
 }
 
-void MeshShape::appendLocalTriangles(std::vector<glm::vec3>& outVertices, std::vector<int>& outIndices) const {
+void MeshShape::appendLocalTriangles(std::vector<glm::vec3>& outVertices,
+                                     std::vector<int>& outIndices) const {
   if (!problem().empty()) return;
   const glm::vec3 scale = object().placement().lossyScale();
   const int base = static_cast<int>(outVertices.size());

@@ -135,7 +135,8 @@ struct PhysicsWorld::Impl {
     if (o->getUserIndex() != kOwnedByBody) return nullptr;
     auto* body = static_cast<PhysicsBodySlot*>(o->getUserPointer());
     if (body->children.empty()) return nullptr;
-    if (childIndex >= 0 && childIndex < static_cast<int>(body->children.size())) return body->children[childIndex];
+    if (childIndex >= 0 && childIndex < static_cast<int>(body->children.size()))
+      return body->children[childIndex];
     return body->children.size() == 1 ? body->children[0] : nullptr;
   }
 
@@ -148,13 +149,15 @@ struct PhysicsWorld::Impl {
   }
 
   static bool isTriggerObject(const btCollisionObject* o) {
-    return o->getUserIndex() == kOwnedByShape && static_cast<PhysicsShapeSlot*>(o->getUserPointer())->key.isTrigger;
+    return o->getUserIndex() == kOwnedByShape &&
+           static_cast<PhysicsShapeSlot*>(o->getUserPointer())->key.isTrigger;
   }
 
   bool passesQuery(const btCollisionObject* o, std::uint32_t mask, bool hitTriggers) const {
     SceneObject* owner = ownerObject(o);
     if (!owner) return false;
-    if (o->getUserIndex() == kOwnedByBody && static_cast<PhysicsBodySlot*>(o->getUserPointer())->children.empty())
+    if (o->getUserIndex() == kOwnedByBody &&
+        static_cast<PhysicsBodySlot*>(o->getUserPointer())->children.empty())
       return false;
     if (!((mask >> owner->layer()) & 1u)) return false;
     return hitTriggers || !isTriggerObject(o);
@@ -190,7 +193,8 @@ struct PhysicsWorld::Impl {
     if (isTriggerObject(o0) || isTriggerObject(o1)) return false;
     if (!isDynamic(o0) && !isDynamic(o1)) return false;
     for (const btCollisionObject* o : {o0, o1})
-      if (o->getUserIndex() == kOwnedByBody && static_cast<PhysicsBodySlot*>(o->getUserPointer())->children.empty())
+      if (o->getUserIndex() == kOwnedByBody &&
+          static_cast<PhysicsBodySlot*>(o->getUserPointer())->children.empty())
         return false;
     if (ownerObject(o0) == ownerObject(o1)) return false;
     return !allIgnored(o0, o1);
@@ -214,8 +218,8 @@ struct PhysicsWorld::Impl {
     const glm::vec3 scale = glm::abs(slot.key.scale);
     switch (slot.key.kind) {
       case ShapeKind::Box: {
-        const glm::vec3 half = glm::max(glm::abs(glm::vec3(slot.key.a, slot.key.b, slot.key.c)) * scale * 0.5f,
-                                        glm::vec3(1e-4f));
+        const glm::vec3 half = glm::max(
+            glm::abs(glm::vec3(slot.key.a, slot.key.b, slot.key.c)) * scale * 0.5f, glm::vec3(1e-4f));
         slot.geometry = std::make_unique<btBoxShape>(toBullet(half));
         break;
       }
@@ -241,7 +245,8 @@ struct PhysicsWorld::Impl {
         auto& mesh = static_cast<MeshShape&>(shape);
         const std::string problem = mesh.problem();
         if (!problem.empty()) {
-          shape.log().errorf("MeshShape on '{}' is left out of the physics: {}.", shape.object().path(), problem);
+          shape.log().errorf("MeshShape on '{}' is left out of the physics: {}.", shape.object().path(),
+                             problem);
           return false;
         }
         slot.meshData = std::make_unique<btTriangleMesh>(true, false);
@@ -294,7 +299,8 @@ struct PhysicsWorld::Impl {
     slot.object->setUserPointer(&slot);
     shapePose(*slot.shape, slot.appliedPosition, slot.appliedRotation);
     slot.object->setWorldTransform(toBullet(slot.appliedPosition, slot.appliedRotation));
-    dynamics.addCollisionObject(slot.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    dynamics.addCollisionObject(slot.object.get(), btBroadphaseProxy::AllFilter,
+                                btBroadphaseProxy::AllFilter);
   }
 
   void unplaceShape(PhysicsShapeSlot& slot) {
@@ -328,7 +334,8 @@ struct PhysicsWorld::Impl {
     slot.gravity = b.useGravity;
     slot.drag = b.drag;
     slot.angularDrag = b.angularDrag;
-    int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = rigid.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (slot.kinematic) {
       rigid.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       rigid.setMassProps(0, btVector3(0, 0, 0));
@@ -481,13 +488,17 @@ struct PhysicsWorld::Impl {
       }
     }
     std::sort(collisionScratch.begin(), collisionScratch.end());
-    collisionScratch.erase(std::unique(collisionScratch.begin(), collisionScratch.end()), collisionScratch.end());
+    collisionScratch.erase(std::unique(collisionScratch.begin(), collisionScratch.end()),
+                           collisionScratch.end());
     for (const ShapePair& pair : collisionScratch)
-      if (!std::binary_search(collisionPairs.begin(), collisionPairs.end(), pair)) pendingContacts.push_back(contactFor(pair));
+      if (!std::binary_search(collisionPairs.begin(), collisionPairs.end(), pair))
+        pendingContacts.push_back(contactFor(pair));
     collisionPairs.swap(collisionScratch);
   }
 
-  static PhysicsBody* bodyOf(CollisionShape& s) { return s.slot_ && s.slot_->body ? s.slot_->body->body : nullptr; }
+  static PhysicsBody* bodyOf(CollisionShape& s) {
+    return s.slot_ && s.slot_->body ? s.slot_->body->body : nullptr;
+  }
 
   // Velocities from before the step: after it the solver has already stopped what hit something.
   static glm::vec3 velocityOf(CollisionShape& s) {
@@ -584,7 +595,9 @@ struct PhysicsWorld::Impl {
     // Exits first, then enters, then stays, each in pair order.
     std::stable_sort(triggerEvents.begin(), triggerEvents.end(),
                      [](const TriggerEvent& x, const TriggerEvent& y) {
-                       auto rank = [](TriggerEventKind k) { return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2); };
+                       auto rank = [](TriggerEventKind k) {
+                         return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2);
+                       };
                        return rank(x.kind) < rank(y.kind);
                      });
   }
@@ -641,8 +654,10 @@ struct PhysicsWorld::Impl {
     auto involves = [&](const ShapePair& p) { return p.first == slot.serial || p.second == slot.serial; };
     for (const ShapePair& p : triggerPairs)
       if (involves(p)) ended.push_back(p);
-    triggerPairs.erase(std::remove_if(triggerPairs.begin(), triggerPairs.end(), involves), triggerPairs.end());
-    collisionPairs.erase(std::remove_if(collisionPairs.begin(), collisionPairs.end(), involves), collisionPairs.end());
+    triggerPairs.erase(std::remove_if(triggerPairs.begin(), triggerPairs.end(), involves),
+                       triggerPairs.end());
+    collisionPairs.erase(std::remove_if(collisionPairs.begin(), collisionPairs.end(), involves),
+                         collisionPairs.end());
     return ended;
   }
 
@@ -665,8 +680,9 @@ struct PhysicsWorld::Impl {
       h.body = s->body ? s->body->body : nullptr;
       h.serial = s->serial;
       h.fraction = r.m_hitFraction;
-      const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      const btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       h.normal = toGlm(n.fuzzyZero() ? n : n.normalized());
       h.point = toGlm(from.lerp(to, r.m_hitFraction));
       out->push_back(h);
@@ -816,7 +832,8 @@ void PhysicsWorld::removeShape(CollisionShape& shape) {
   shape.slot_ = nullptr;
   shape.physics_ = nullptr;
   auto& list = impl_->shapes;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == slot; }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == slot; }),
+             list.end());
   // The other side learns that the contact ended; this side too, while its object is still active.
   for (const ShapePair& p : ended) Impl::deliverPair(TriggerEventKind::Exit, p);
 }
@@ -855,7 +872,8 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
   std::vector<PhysicsShapeSlot*> children;
   children.swap(slot->children);
   auto& list = impl_->bodies;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& b) { return b.get() == slot; }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& b) { return b.get() == slot; }),
+             list.end());
   // Its shapes stay, as static geometry of the object.
   for (PhysicsShapeSlot* child : children) {
     child->body = nullptr;
@@ -899,7 +917,8 @@ void PhysicsWorld::ignoreContacts(CollisionShape& a, CollisionShape& b, bool ign
     if (!a.ignores(b)) return;
     auto drop = [](CollisionShape& from, CollisionShape& partner) {
       auto& list = from.ignored_;
-      list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<CollisionShape>& r) { return r == &partner; }),
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](const Ref<CollisionShape>& r) { return r == &partner; }),
                  list.end());
     };
     drop(a, b);
@@ -926,8 +945,8 @@ void PhysicsWorld::ignoreContacts(CollisionShape& a, CollisionShape& b, bool ign
 
 // --- casts -------------------------------------------------------------------------------------------------
 
-void PhysicsWorld::rayCastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
-                              std::vector<RayHit>& hits) {
+void PhysicsWorld::rayCastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                              int layerMask, std::vector<RayHit>& hits) {
   hits.clear();
   const float length = glm::length(direction);
   if (!(length > 1e-8f) || !(maxDistance > 0.f) || !std::isfinite(maxDistance)) return;
@@ -946,7 +965,8 @@ void PhysicsWorld::rayCastAll(const glm::vec3& origin, const glm::vec3& directio
   impl_->finishHits(maxDistance, hits);
 }
 
-void PhysicsWorld::lineCastAll(const glm::vec3& from, const glm::vec3& to, int layerMask, std::vector<RayHit>& hits) {
+void PhysicsWorld::lineCastAll(const glm::vec3& from, const glm::vec3& to, int layerMask,
+                               std::vector<RayHit>& hits) {
   rayCastAll(from, to - from, glm::length(to - from), layerMask, hits);
 }
 
@@ -971,8 +991,8 @@ bool PhysicsWorld::lineCast(const glm::vec3& from, const glm::vec3& to, int laye
   return cb.hasHit();
 }
 
-void PhysicsWorld::sphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                                 int layerMask, std::vector<RayHit>& hits) {
+void PhysicsWorld::sphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                 float maxDistance, int layerMask, std::vector<RayHit>& hits) {
   hits.clear();
   const float length = glm::length(direction);
   if (!(length > 1e-8f) || !(maxDistance > 0.f) || !std::isfinite(maxDistance) || !(radius > 0.f)) return;

@@ -19,7 +19,8 @@ void appendCapsuleTriangles(float radius, float straightLength, int axis, std::v
     const int copies = ring == kRings / 2 ? 2 : 1;
     for (int copy = 0; copy < copies; ++copy) {
       const float theta = glm::pi<float>() * (static_cast<float>(ring) / kRings - 0.5f);
-      const float y = std::sin(theta) * radius + (ring < kRings / 2 || (ring == kRings / 2 && copy == 0) ? -half : half);
+      const float y =
+          std::sin(theta) * radius + (ring < kRings / 2 || (ring == kRings / 2 && copy == 0) ? -half : half);
       const float ringRadius = std::cos(theta) * radius;
       for (int s = 0; s < kSegments; ++s) {
         const float phi = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
