@@ -6,9 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include <fmt/format.h>
-
 #include "engine/log.h"
+#include "engine/text_format.h"
 
 namespace sd {
 
@@ -64,7 +63,7 @@ void parseAdConfig(std::string_view text, const std::string& fileLabel, AdSettin
     const auto eq = line.find('=');
     if (eq == std::string_view::npos) {
       problems.push_back(
-          fmt::format("{}:{}: expected 'name = value', found '{}'.", fileLabel, lineNumber, line));
+          formatText("{}:{}: expected 'name = value', found '{}'.", fileLabel, lineNumber, line));
       continue;
     }
     const std::string_view name = trim(line.substr(0, eq));
@@ -72,8 +71,8 @@ void parseAdConfig(std::string_view text, const std::string& fileLabel, AdSettin
     if (name == "ad_app_id") {
       if (!plausibleIdentifier(value)) {
         problems.push_back(
-            fmt::format("{}:{}: ad_app_id must be one word of printable characters; the setting is ignored.",
-                        fileLabel, lineNumber));
+            formatText("{}:{}: ad_app_id must be one word of printable characters; the setting is ignored.",
+                       fileLabel, lineNumber));
         continue;
       }
       out.applicationId = std::string(value);
@@ -81,11 +80,11 @@ void parseAdConfig(std::string_view text, const std::string& fileLabel, AdSettin
     } else if (name == "ad_video_seconds") {
       if (!parseSeconds(value, out.videoSeconds))
         problems.push_back(
-            fmt::format("{}:{}: ad_video_seconds must be a number of seconds above 0 and up to {}, "
-                        "not '{}'; keeping {}.",
-                        fileLabel, lineNumber, kMaxVideoSeconds, value, out.videoSeconds));
+            formatText("{}:{}: ad_video_seconds must be a number of seconds above 0 and up to {}, "
+                       "not '{}'; keeping {}.",
+                       fileLabel, lineNumber, kMaxVideoSeconds, value, out.videoSeconds));
     } else {
-      problems.push_back(fmt::format("{}:{}: unknown setting '{}' is ignored.", fileLabel, lineNumber, name));
+      problems.push_back(formatText("{}:{}: unknown setting '{}' is ignored.", fileLabel, lineNumber, name));
     }
   }
 }
@@ -101,7 +100,7 @@ AdSettings loadAdSettings(Log& log, const EnvironmentLookup& environment, const 
       if (in && (text << in.rdbuf()))
         parseAdConfig(text.str(), configPath, settings, problems);
       else
-        problems.push_back(fmt::format("The advertising config file {} could not be read.", configPath));
+        problems.push_back(formatText("The advertising config file {} could not be read.", configPath));
     }
   }
   if (environment) {
@@ -111,14 +110,14 @@ AdSettings loadAdSettings(Log& log, const EnvironmentLookup& environment, const 
         settings.idSource = kAdAppIdVariable;
       } else {
         problems.push_back(
-            fmt::format("{} must be one word of printable characters; it is ignored.", kAdAppIdVariable));
+            formatText("{} must be one word of printable characters; it is ignored.", kAdAppIdVariable));
       }
     }
     if (const char* s = environment(kAdVideoSecondsVariable); s && s[0] != '\0')
       if (!parseSeconds(s, settings.videoSeconds))
         problems.push_back(
-            fmt::format("{} must be a number of seconds above 0 and up to {}, not '{}'; keeping {}.",
-                        kAdVideoSecondsVariable, kMaxVideoSeconds, s, settings.videoSeconds));
+            formatText("{} must be a number of seconds above 0 and up to {}, not '{}'; keeping {}.",
+                       kAdVideoSecondsVariable, kMaxVideoSeconds, s, settings.videoSeconds));
   }
   for (const auto& p : problems) log.warning(p);
   return settings;

@@ -1,11 +1,9 @@
 #include "ads/rewarded_video_panel.h"
 
 #include <cmath>
-#include <iterator>
-
-#include <fmt/format.h>
 
 #include "ads/local_rewarded_video.h"
+#include "engine/text_format.h"
 #include "engine/time.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/world.h"
@@ -25,7 +23,7 @@ void RewardedVideoPanel::showCountdown() {
   if (!text) return;
   text->text.clear();
   const int whole = static_cast<int>(std::ceil(secondsLeft > 0.f ? secondsLeft : 0.f));
-  fmt::format_to(std::back_inserter(text->text), "The reward comes in {} s", whole);
+  formatAppend(text->text, "The reward comes in {} s", whole);
 }
 
 void RewardedVideoPanel::onFrame() {

@@ -1,10 +1,8 @@
 #include "front_end/fps.h"
 
 #include <cmath>
-#include <iterator>
 
-#include <fmt/format.h>
-
+#include "engine/text_format.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
@@ -26,9 +24,9 @@ void fps::formatCounter(std::string& out, float smoothedSeconds) {
   // 1/0 is infinite before the first frame (and while paused): shown as such rather than as a number.
   const float rate = smoothedSeconds > 0.f ? 1.f / smoothedSeconds : INFINITY;
   if (std::isfinite(rate))
-    fmt::format_to(std::back_inserter(out), "{:.1f} ms ({:.0f} fps)", smoothedSeconds * 1000.f, rate);
+    formatAppend(out, "{:.1f} ms ({:.0f} fps)", smoothedSeconds * 1000.f, rate);
   else
-    fmt::format_to(std::back_inserter(out), "{:.1f} ms (Infinity fps)", smoothedSeconds * 1000.f);
+    formatAppend(out, "{:.1f} ms (Infinity fps)", smoothedSeconds * 1000.f);
 }
 
 void fps::onGui() {

@@ -3,13 +3,12 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "ads/show_result_log.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene_object.h"
+#include "engine/text_format.h"
 #include "engine/world.h"
 #include "front_end/audio_link.h"
 #include "front_end/music.h"
@@ -27,7 +26,7 @@ constexpr const char* kLevelGrids[] = {"Levels", "Level2", "Level3", "Level4", "
 
 template <int... L>
 void registerLevelButtons(TypeInfo<Menu>& t, std::integer_sequence<int, L...>) {
-  (t.op(fmt::format("Level{:02}", L + 1).c_str(), &Menu::LevelButton<L + 1>), ...);
+  (t.op(formatText("Level{:02}", L + 1).c_str(), &Menu::LevelButton<L + 1>), ...);
 }
 
 }  // namespace

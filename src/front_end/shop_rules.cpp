@@ -1,10 +1,7 @@
 #include "front_end/shop_rules.h"
 
-#include <iterator>
-
-#include <fmt/format.h>
-
 #include "engine/prefs.h"
+#include "engine/text_format.h"
 #include "game_state/keys.h"
 #include "game_state/store.h"
 
@@ -28,12 +25,12 @@ bool tryBuy(Prefs& prefs, const BuyRule& rule) {
 
 void formatGold(std::string& out, int gold) {
   out.clear();
-  fmt::format_to(std::back_inserter(out), "Gold: {}", gold > 0 ? gold : 0);
+  formatAppend(out, "Gold: {}", gold > 0 ? gold : 0);
 }
 
 void formatUpgrade(std::string& out, bool ammunition, int value) {
   out.clear();
-  fmt::format_to(std::back_inserter(out), "{}{}", ammunition ? "Ammo +" : "Damage +", value);
+  formatAppend(out, "{}{}", ammunition ? "Ammo +" : "Damage +", value);
 }
 
 }  // namespace sd

@@ -1,9 +1,6 @@
 #include "level/gold_text.h"
 
-#include <iterator>
-
-#include <fmt/format.h>
-
+#include "engine/text_format.h"
 #include "engine/world.h"
 #include "game_state/keys.h"
 #include "level/level_rules.h"
@@ -27,7 +24,7 @@ void GoldText::UpdateGold() {
   HudText* text = guiTextComponent.get();
   if (!text) return;
   text->text.assign("Objectives Killed: ");
-  fmt::format_to(std::back_inserter(text->text), "{}", prefs().get(keys::GoldLevel));
+  formatAppend(text->text, "{}", prefs().get(keys::GoldLevel));
   layout(*text);
 }
 

@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "engine/text_format.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/world.h"
 
@@ -62,26 +60,25 @@ bool bannerText(const ModeKeys& k, std::string& out) {
     return true;
   }
   if (k.survival == 1 || k.assault == 1) {
-    out = k.assault == 1 ? fmt::format("KILL OBJECTIVES \n \n MISSION {}", k.level)
-                         : fmt::format("SMASH ZOMBIES, ROBOTS AND ALIENS \n \n WAVE {}", k.level);
+    out = k.assault == 1 ? formatText("KILL OBJECTIVES \n \n MISSION {}", k.level)
+                         : formatText("SMASH ZOMBIES, ROBOTS AND ALIENS \n \n WAVE {}", k.level);
     return true;
   }
   if (k.level > 60 || k.nonStop == 1) {
-    out = fmt::format("SMASH ALL OBJECTS \n \n DAY {}", k.level);
+    out = formatText("SMASH ALL OBJECTS \n \n DAY {}", k.level);
     return true;
   }
   if (k.map < 0 || k.map > 5) return false;
   const MapDay& day = kMapDays[k.map];
   out =
-      fmt::format("SMASH ALL OBJECTS \n \n DAY {}{}", std::int64_t{k.level} - day.firstLevelOffset, day.name);
+      formatText("SMASH ALL OBJECTS \n \n DAY {}{}", std::int64_t{k.level} - day.firstLevelOffset, day.name);
   return true;
 }
 
 bool targetLineText(const ModeKeys& k, std::int32_t gold, std::string& out) {
   out.clear();
-  auto to = std::back_inserter(out);
   if (k.survival == 1 || k.assault == 1) {
-    fmt::format_to(to, "Objectives: {}\n MISSION {}", gold, k.level);
+    formatAppend(out, "Objectives: {}\n MISSION {}", gold, k.level);
     if (k.assault == 1) {
       const char* sector = k.map == 6   ? "SECRET BASE"
                            : k.map == 7 ? "CEMENTERY"
@@ -89,23 +86,23 @@ bool targetLineText(const ModeKeys& k, std::int32_t gold, std::string& out) {
                                         : nullptr;
       if (sector) {
         out.clear();
-        fmt::format_to(to, "Target Score: {}\n {} SECTOR {}", gold, sector, k.level);
+        formatAppend(out, "Target Score: {}\n {} SECTOR {}", gold, sector, k.level);
       }
     }
     return true;
   }
   if (k.nonStop != 0) {
-    fmt::format_to(to, "Target Score: {}\n DAY {} NON STOP", gold, k.level);
+    formatAppend(out, "Target Score: {}\n DAY {} NON STOP", gold, k.level);
     return true;
   }
   if (k.level > 60) {
-    fmt::format_to(to, "Target Score: {}\n DAY {}", gold, k.level);
+    formatAppend(out, "Target Score: {}\n DAY {}", gold, k.level);
     return true;
   }
   if (k.map < 0 || k.map > 5) return false;
   const MapDay& day = kMapDays[k.map];
-  fmt::format_to(to, "Target Score: {}\n DAY {}{}", gold, std::int64_t{k.level} - day.firstLevelOffset,
-                 day.name);
+  formatAppend(out, "Target Score: {}\n DAY {}{}", gold, std::int64_t{k.level} - day.firstLevelOffset,
+               day.name);
   return true;
 }
 
@@ -114,7 +111,7 @@ void appendClock(float seconds, std::string& out) {
   const double t = std::isfinite(seconds) && seconds > 0.f ? static_cast<double>(seconds) : 0.0;
   const auto minutes = static_cast<long long>(std::floor(t / 60.0));
   const auto secs = static_cast<long long>(std::floor(t - 60.0 * static_cast<double>(minutes)));
-  fmt::format_to(std::back_inserter(out), "{:02}:{:02}", minutes, secs);
+  formatAppend(out, "{:02}:{:02}", minutes, secs);
 }
 
 std::int32_t unlockAfterWin(std::int32_t levelUnlock, int level, int nonStop) {

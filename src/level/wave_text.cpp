@@ -1,9 +1,6 @@
 #include "level/wave_text.h"
 
-#include <iterator>
-
-#include <fmt/format.h>
-
+#include "engine/text_format.h"
 #include "engine/world.h"
 #include "game_state/keys.h"
 #include "level/level_rules.h"
@@ -36,7 +33,7 @@ void WaveText::onEnable() {
 
 void WaveText::place(HudText& text, const char* label, float heightFraction) {
   text.text.assign(label);
-  if (*label) fmt::format_to(std::back_inserter(text.text), "{}", waveGui2);
+  if (*label) formatAppend(text.text, "{}", waveGui2);
   text.pixelOffset = {horizontalOffsetAmt * static_cast<float>(world().screen().width),
                       heightFraction * static_cast<float>(world().screen().height)};
 }
