@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/physics_world.h"
 #include "engine/world.h"
 #include "player/input_control.h"
 
 namespace sd {
+
+namespace {
+constexpr float kPlaneGravity = 9.81f;
+constexpr float kTerminalSpeed = 50.f;  // metres per second: a fall out of the world stays finite
+constexpr float kSlipSpeed = 2.f;       // how fast the body slides off an edge it hangs on
+constexpr float kLandingDrop = 0.01f;   // a fall shorter than this is no landing
+}  // namespace
 
 SD_REGISTER_COMPONENT(FPSRigidBodyWalker);
 
@@ -20,6 +28,8 @@ void FPSRigidBodyWalker::describe(TypeInfo<FPSRigidBodyWalker>& t) {
       .field("capsuleRadius", &FPSRigidBodyWalker::capsuleRadius)
       .field("standingEyeHeight", &FPSRigidBodyWalker::standingEyeHeight)
       .field("groundHeight", &FPSRigidBodyWalker::groundHeight)
+      .field("stepHeight", &FPSRigidBodyWalker::stepHeight)
+      .field("collisionMask", &FPSRigidBodyWalker::collisionMask)
       .field("leanObj", &FPSRigidBodyWalker::leanObj)
       .field("leanAmt", &FPSRigidBodyWalker::leanAmt)
       .field("leanPos", &FPSRigidBodyWalker::leanPos)
@@ -51,6 +61,8 @@ void FPSRigidBodyWalker::Stop() {
   sprintActive = false;
   velocity = glm::vec3(0.f);
   fallSpeed_ = 0.f;
+  fallen_ = 0.f;
+  slip_ = glm::vec3(0.f);
 }
 
 void FPSRigidBodyWalker::onFrame() {
@@ -77,8 +89,8 @@ void FPSRigidBodyWalker::onFrame() {
                                       : walkSpeed) *
                       speedFactor;
 
-  // Walk along the ground in the facing direction; a diagonal is no faster than a straight line.
-  Placement& p = object().placement();
+  // Walk in the facing direction; a diagonal is no faster than a straight line.
+  const Placement& p = object().placement();
   glm::vec3 forward = p.forward(), right = p.right();
   forward.y = right.y = 0.f;
   if (glm::length(forward) > 1e-4f) forward = glm::normalize(forward);
@@ -86,11 +98,24 @@ void FPSRigidBodyWalker::onFrame() {
   glm::vec3 wish = right * inputX + forward * inputY;
   if (glm::length(wish) > 1.f) wish = glm::normalize(wish);
   velocity = wish * speed;
+  if (PhysicsWorld* physics = world().service<PhysicsWorld>())
+    moveWithPhysics(*physics, dt);
+  else
+    moveOnGroundPlane(dt);
+  if (SceneObject* lean = leanObj.get()) {
+    glm::vec3 local = lean->placement().localPosition();
+    local.x = leanPos * leanAmt;
+    lean->placement().setLocalPosition(local);
+  }
+}
+
+void FPSRigidBodyWalker::moveOnGroundPlane(float dt) {
+  Placement& p = object().placement();
   glm::vec3 position = p.position() + velocity * dt;
   const float standHeight = groundHeight + capsuleHeight * 0.5f;
-  // No physics yet: a body above the ground falls straight down onto it; the landing is the drop time.
+  // A body above the ground falls straight down onto it; the landing is the drop time.
   if (position.y > standHeight) {
-    fallSpeed_ += 9.81f * dt;
+    fallSpeed_ += kPlaneGravity * dt;
     position.y -= fallSpeed_ * dt;
   }
   if (position.y <= standHeight) {
@@ -99,11 +124,53 @@ void FPSRigidBodyWalker::onFrame() {
     position.y = standHeight;
   }
   p.setPosition(position);
-  if (SceneObject* lean = leanObj.get()) {
-    glm::vec3 local = lean->placement().localPosition();
-    local.x = leanPos * leanAmt;
-    lean->placement().setLocalPosition(local);
+}
+
+void FPSRigidBodyWalker::moveWithPhysics(PhysicsWorld& physics, float dt) {
+  Placement& p = object().placement();
+  const glm::vec3 toFeet(0.f, capsuleHeight * 0.5f, 0.f);
+  mover_.body = {capsuleRadius, capsuleHeight, stepHeight, collisionMask};
+  const glm::vec3 before = p.position() - toFeet;
+  glm::vec3 feet = mover_.slide(physics, object(), before, velocity * dt + slip_);
+  feet = mover_.pushOut(physics, object(), feet);
+  slip_ = glm::vec3(0.f);
+
+  // Standing, the feet follow the ground down a step; in the air they fall by the gravity of the physics.
+  float fall = 0.f;
+  if (!grounded_) {
+    fallSpeed_ = std::min(fallSpeed_ + std::max(-physics.gravity().y, 0.f) * dt, kTerminalSpeed);
+    fall = fallSpeed_ * dt;
   }
+  const CapsuleMover::Ground ground =
+      mover_.findGround(physics, object(), feet, fall + (grounded_ ? stepHeight : 0.f));
+  // Flat ground carries the body, and so does an edge at or above the feet (the rim of a step it walks
+  // onto); an edge below the feet is one the body is slipping off.
+  const bool standing = ground.found && (ground.walkable || ground.height >= feet.y - 1e-3f);
+  if (standing && ground.height > feet.y &&
+      !mover_.hasHeadroom(physics, object(), feet, ground.height - feet.y)) {
+    // No room to rise onto it: the body stays where it was this frame.
+    feet = glm::vec3(before.x, feet.y, before.z);
+  } else if (standing) {
+    if (!grounded_ && fallen_ > kLandingDrop) dropTime = static_cast<float>(time().time());
+    feet.y = ground.height;
+    grounded_ = true;
+    fallSpeed_ = 0.f;
+    fallen_ = 0.f;
+  } else {
+    float to = feet.y - fall;
+    if (ground.found && ground.height > to) {
+      // Hanging on an edge: held up by it while it pushes the body off sideways.
+      to = ground.height;
+      fallSpeed_ = 0.f;
+      glm::vec3 away(ground.normal.x, 0.f, ground.normal.z);
+      if (glm::length(away) > 1e-4f) slip_ = glm::normalize(away) * (kSlipSpeed * dt);
+    }
+    fallen_ += std::max(feet.y - to, 0.f);
+    feet.y = to;
+    grounded_ = false;
+  }
+  velocity = (feet - before) / dt;
+  p.setPosition(feet + toFeet);
 }
 
 }  // namespace sd

@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "app/game_setup.h"
 #include "engine/content_library.h"
+#include "engine/input.h"
+#include "engine/nav/nav_mesh_service.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 
@@ -49,14 +55,20 @@ struct SceneCase {
   std::vector<std::pair<const char*, int>> keys;
 };
 
-long allocationsInSteadyFrames(const SceneCase& c) {
+long allocationsInSteadyFrames(const SceneCase& c, const std::filesystem::path& navCache) {
   World world;
   world.content().setRoot(*c.content ? std::string(SMASHDOWN_FIXTURES) + "/" + c.content
                                      : std::string(SMASHDOWN_SOURCE_CONTENT));
+  // The services the game's world has: the levels collide, walk and bake their navigation.
+  PhysicsWorld::install(world);
+  NavMeshService::install(world).setCacheFolder(navCache);
   for (auto& [k, v] : c.keys) world.prefs().set(k, v);
   if (!world.loadSceneNow(c.scene)) return -1;
-  // Warm-up: the first frames may size their buffers.
-  for (int i = 0; i < 120; ++i) {
+  // The player walks forward the whole time, into whatever stands in the way (menus ignore it).
+  world.input().setAxis(InputAxis::MoveY, 1.f);
+  // Warm-up: the first frames may size their buffers. Ten seconds bring the walking player up against
+  // a wall, so the counted frames slide along it.
+  for (int i = 0; i < 600; ++i) {
     world.step(1.f / 60.f);
     world.ui().layout();
   }
@@ -80,7 +92,11 @@ TEST(SteadyFrames, AllocateNothing) {
       {"", "nuke", {{"MapAssault", 1}, {"ModeAssault", 1}}},
       {"", "train", {{"Survival", 1}}},
   };
-  for (const SceneCase& c : cases) EXPECT_EQ(allocationsInSteadyFrames(c), 0) << c.scene;
+  std::string folder = (std::filesystem::temp_directory_path() / "smashdown-alloc-nav-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  for (const SceneCase& c : cases) EXPECT_EQ(allocationsInSteadyFrames(c, folder), 0) << c.scene;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace
