@@ -528,19 +528,11 @@ bool ContentLibrary::addTemplateText(const std::string& name, const std::string&
   return t != nullptr && errors.size() == before;
 }
 
-SceneObject* ContentLibrary::templateObject(const std::string& rawName) {
-  const std::string name = stripAt(rawName);
-  if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
-  if (std::find(templatesBuilding_.begin(), templatesBuilding_.end(), name) != templatesBuilding_.end()) {
-    return nullptr;  // refers to itself while being built
-  }
-  std::vector<ContentError> errors;
+std::unique_ptr<SceneObject> ContentLibrary::buildTemplate(const std::string& name,
+                                                           std::vector<ContentError>& errors) {
   json j;
   std::string file;
-  if (!templateJson(name, j, file, errors, "template @" + name, "")) {
-    for (auto& e : errors) world_.log().error(e.message());
-    return nullptr;
-  }
+  if (!templateJson(name, j, file, errors, "template @" + name, "")) return nullptr;
   Builder b(*this, file, errors);
   templatesBuilding_.push_back(name);
   auto root = b.buildObject(j, nullptr, nullptr, "");
@@ -549,6 +541,17 @@ SceneObject* ContentLibrary::templateObject(const std::string& rawName) {
     b.resolveAll();
   }
   templatesBuilding_.pop_back();
+  return root;
+}
+
+SceneObject* ContentLibrary::templateObject(const std::string& rawName) {
+  const std::string name = stripAt(rawName);
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+  if (std::find(templatesBuilding_.begin(), templatesBuilding_.end(), name) != templatesBuilding_.end()) {
+    return nullptr;  // refers to itself while being built
+  }
+  std::vector<ContentError> errors;
+  auto root = buildTemplate(name, errors);
   if (!root || !errors.empty()) {
     for (auto& e : errors) world_.log().error(e.message());
     return nullptr;
@@ -635,17 +638,7 @@ std::vector<ContentError> ContentLibrary::checkAll() {
   }
   for (const auto& name : templateNames()) {
     templates_.erase(name);
-    json j;
-    std::string file;
-    if (!templateJson(name, j, file, errors, "template @" + name, "")) continue;
-    Builder b(*this, file, errors);
-    templatesBuilding_.push_back(name);
-    auto root = b.buildObject(j, nullptr, nullptr, "");
-    if (root) {
-      b.setRoots({root.get()});
-      b.resolveAll();
-    }
-    templatesBuilding_.pop_back();
+    buildTemplate(name, errors);
   }
   for (const auto& name : sceneNames()) {
     std::vector<std::unique_ptr<SceneObject>> roots;

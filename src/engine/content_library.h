@@ -49,6 +49,8 @@ class ContentLibrary {
 
  private:
   class Builder;
+  // Builds a template from its file, adding what went wrong to `errors`; null when it could not be read.
+  std::unique_ptr<SceneObject> buildTemplate(const std::string& name, std::vector<ContentError>& errors);
   bool templateJson(const std::string& name, nlohmann::json& out, std::string& file,
                     std::vector<ContentError>& errors, const std::string& usedIn, const std::string& usedAt);
   friend class Builder;

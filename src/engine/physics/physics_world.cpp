@@ -140,6 +140,21 @@ struct PhysicsWorld::Impl {
     return body->children.size() == 1 ? body->children[0] : nullptr;
   }
 
+  // A cast's hit on `o` as the engine reports it (shape, body, fraction, world normal; the caller sets
+  // the point); false when `o` is none of our shapes.
+  static bool rawHitOf(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
+                       btScalar fraction, const btVector3& normal, bool normalInWorldSpace, RawHit& h) {
+    PhysicsShapeSlot* s = shapeOf(o, info ? info->m_triangleIndex : -1);
+    if (!s) return false;
+    h.shape = s->shape;
+    h.body = s->body ? s->body->body : nullptr;
+    h.serial = s->serial;
+    h.fraction = fraction;
+    const btVector3 n = normalInWorldSpace ? normal : o->getWorldTransform().getBasis() * normal;
+    h.normal = toGlm(n.fuzzyZero() ? n : n.normalized());
+    return true;
+  }
+
   static SceneObject* ownerObject(const btCollisionObject* o) {
     if (o->getUserIndex() == kOwnedByShape)
       return &static_cast<PhysicsShapeSlot*>(o->getUserPointer())->shape->object();
@@ -672,18 +687,10 @@ struct PhysicsWorld::Impl {
       return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      PhysicsShapeSlot* s = shapeOf(r.m_collisionObject, child);
-      if (!s) return m_closestHitFraction;
       RawHit h;
-      h.shape = s->shape;
-      h.body = s->body ? s->body->body : nullptr;
-      h.serial = s->serial;
-      h.fraction = r.m_hitFraction;
-      const btVector3 n = normalInWorldSpace
-                              ? r.m_hitNormalLocal
-                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      h.normal = toGlm(n.fuzzyZero() ? n : n.normalized());
+      if (!rawHitOf(r.m_collisionObject, r.m_localShapeInfo, r.m_hitFraction, r.m_hitNormalLocal,
+                    normalInWorldSpace, h))
+        return m_closestHitFraction;
       h.point = toGlm(from.lerp(to, r.m_hitFraction));
       out->push_back(h);
       m_collisionObject = r.m_collisionObject;
@@ -700,18 +707,10 @@ struct PhysicsWorld::Impl {
       return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      PhysicsShapeSlot* s = shapeOf(r.m_hitCollisionObject, child);
-      if (!s) return m_closestHitFraction;
       RawHit h;
-      h.shape = s->shape;
-      h.body = s->body ? s->body->body : nullptr;
-      h.serial = s->serial;
-      h.fraction = r.m_hitFraction;
-      const btVector3 n = normalInWorldSpace
-                              ? r.m_hitNormalLocal
-                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      h.normal = toGlm(n.fuzzyZero() ? n : n.normalized());
+      if (!rawHitOf(r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitFraction, r.m_hitNormalLocal,
+                    normalInWorldSpace, h))
+        return m_closestHitFraction;
       h.point = toGlm(r.m_hitPointLocal);
       out->push_back(h);
       return m_closestHitFraction;  // returning the hit fraction would shorten the sweep
