@@ -107,8 +107,11 @@ bool targetLineText(const ModeKeys& k, std::int32_t gold, std::string& out) {
 }
 
 void appendClock(float seconds, std::string& out) {
-  // A clock never shows a negative time; a time beyond the int range is no time anyone plays.
-  const double t = std::isfinite(seconds) && seconds > 0.f ? static_cast<double>(seconds) : 0.0;
+  // A clock never shows a negative time. A time from a damaged content value is held to a bound that
+  // whole minutes still fit in, instead of overflowing the conversion.
+  constexpr double kLongestClock = 1e15;
+  double t = std::isfinite(seconds) && seconds > 0.f ? static_cast<double>(seconds) : 0.0;
+  if (t > kLongestClock) t = kLongestClock;
   const auto minutes = static_cast<long long>(std::floor(t / 60.0));
   const auto secs = static_cast<long long>(std::floor(t - 60.0 * static_cast<double>(minutes)));
   formatAppend(out, "{:02}:{:02}", minutes, secs);

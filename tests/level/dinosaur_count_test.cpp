@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game_state/keys.h"
-#include "support/level_world.h"
 #include "player/weapon_behavior.h"
+#include "support/level_world.h"
 
 namespace sd {
 namespace {
@@ -135,6 +136,7 @@ TEST(Referee, StartClearsTheLevelKeysAndSetsTargetAndLimit) {
 }
 
 TEST(Referee, RandomAssaultTargetIsFourToSix) {
+  std::set<int> drawn;
   for (std::uint64_t seed = 1; seed <= 12; ++seed) {
     Referee r;
     r.world.random().reseed(seed);
@@ -143,7 +145,9 @@ TEST(Referee, RandomAssaultTargetIsFourToSix) {
     const int gold = r.world.prefs().get(keys::Gold);
     EXPECT_GE(gold, 4);
     EXPECT_LE(gold, 6);
+    drawn.insert(gold);
   }
+  EXPECT_EQ(drawn, (std::set<int>{4, 5, 6})) << "6 is one of the targets too";
 }
 
 TEST(Referee, CountdownTurnsRedInTheLastThirtySeconds) {
@@ -203,7 +207,10 @@ TEST(Referee, SurvivalAndAssaultWinOnTheTargetWithoutCountdownOrUnlock) {
   struct Case {
     int survival, assault, map, level;
     int target;
-  } cases[] = {{1, 0, 3, 4, 1300}, {0, 1, 99, 1, 2}, {0, 1, 7, 3, 75}};
+    const char* banner;
+  } cases[] = {{1, 0, 3, 4, 1300, "SMASH ZOMBIES, ROBOTS AND ALIENS \n \n WAVE 4"},
+               {0, 1, 99, 1, 2, "KILL OBJECTIVES \n \n MISSION 1"},
+               {0, 1, 7, 3, 75, "KILL OBJECTIVES \n \n MISSION 3"}};
   for (const Case& c : cases) {
     Referee r;
     r.open({{keys::SurvivalMode, c.survival},
@@ -213,6 +220,7 @@ TEST(Referee, SurvivalAndAssaultWinOnTheTargetWithoutCountdownOrUnlock) {
             {keys::LevelUnlock, c.level}});
     test::runFrames(r.world, 30);
     EXPECT_EQ(r.world.prefs().get(keys::Gold), c.target);
+    EXPECT_EQ(r.world.findPath("/Level/HUD/Begin/Panel/Text")->get<UiText>()->text, c.banner);
     EXPECT_EQ(r.countdown->text, "");
     EXPECT_FALSE(r.win->activeInHierarchy());
     r.world.prefs().set(keys::GoldLevel, c.target);

@@ -1,11 +1,13 @@
 #include "level/final.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "game_state/keys.h"
 #include "level/dinosaur_count.h"
-#include "support/level_world.h"
 #include "player/fps_player.h"
+#include "support/level_world.h"
 
 namespace sd {
 namespace {
@@ -90,6 +92,14 @@ TEST(EndScreen, ExitsWriteTheirKeysAndGoThroughLoading) {
        {{keys::SurvivalMode, 1}, {keys::Level, 2}},
        {{keys::Grannyinitwave, 3}, {keys::Level, 3}, {keys::MapAssault, 0}},
        false},
+      {"NextLevel at the top of the number range",
+       &Final::NextLevel,
+       {{keys::Assault, 1},
+        {keys::Map, 99},
+        {keys::MapAssault, std::numeric_limits<int>::max()},
+        {keys::Level, std::numeric_limits<int>::max()}},
+       {{keys::MapAssault, 0}, {keys::Level, std::numeric_limits<int>::max()}},
+       true},
       {"NextLevel in level mode",
        &Final::NextLevel,
        {{keys::Level, 5}, {keys::MapAssault, 4}},
@@ -108,6 +118,33 @@ TEST(EndScreen, ExitsWriteTheirKeysAndGoThroughLoading) {
     for (const auto& [k, v] : c.after) EXPECT_EQ(e.world.prefs().get(k), v) << c.name << ": " << k;
     EXPECT_EQ(e.world.sceneLoadPending(), c.loads) << c.name;
   }
+}
+
+TEST(EndScreen, RetryAfterATimedWinReplaysTheLevelAndKeepsTheUnlock) {
+  EndScreen e;
+  e.open({{keys::Level, 4}, {keys::LevelUnlock, 4}, {keys::MapAssault, 0}});
+  e.world.prefs().set(keys::GoldLevel, e.world.prefs().get(keys::Gold));
+  e.world.step(test::kFrame);
+  ASSERT_TRUE(e.win->object().activeInHierarchy());
+  EXPECT_EQ(e.world.prefs().get(keys::LevelUnlock), 5);
+  e.win->Retry();
+  test::runFrames(e.world, 3);
+  EXPECT_EQ(e.world.activeSceneName(), "Loading");
+  test::runFrames(e.world, 130);  // the dispatcher's two seconds
+  ASSERT_EQ(e.world.activeSceneName(), "dust");
+  EXPECT_EQ(e.world.prefs().get(keys::Level), 4);
+  EXPECT_EQ(e.world.prefs().get(keys::LevelUnlock), 5);
+  EXPECT_EQ(e.world.prefs().get(keys::EndLevel), 0);
+  EXPECT_EQ(e.world.prefs().get(keys::Gold), 1300);
+}
+
+TEST(EndScreen, WithoutARefereeTheTimeReadsZero) {
+  EndScreen e;
+  e.open({});
+  e.world.findPath("/Level/HUD/Referee")->get<DinosaurCount>()->Timepositive = 75.f;
+  e.win->Dinocounter = nullptr;
+  e.openPanel();
+  EXPECT_EQ(e.win->TimeText->text, "00:00");
 }
 
 TEST(EndScreen, NextLevelButtonThenRetryLoadsTheNextLevel) {

@@ -126,8 +126,11 @@ TEST(Clock, MinutesAndSecondsWithTwoDigits) {
   struct Case {
     float seconds;
     const char* expected;
-  } cases[] = {{305.5f, "05:05"}, {334.98f, "05:34"}, {125.7f, "02:05"}, {0.f, "00:00"},   {59.99f, "00:59"},
-               {60.f, "01:00"},   {6000.f, "100:00"}, {-3.f, "00:00"},   {29.99f, "00:29"}};
+  } cases[] = {{305.5f, "05:05"},  {334.98f, "05:34"},
+               {125.7f, "02:05"},  {0.f, "00:00"},
+               {59.99f, "00:59"},  {60.f, "01:00"},
+               {6000.f, "100:00"}, {-3.f, "00:00"},
+               {29.99f, "00:29"},  {1e30f, "16666666666666:40"}};  // a damaged time stays a readable clock
   for (const Case& c : cases) {
     std::string out = "TIME: ";
     level_rules::appendClock(c.seconds, out);
@@ -146,6 +149,7 @@ TEST(Unlock, RaisesOnlyTheHighestUnlockedLevelAndStepsOverFreeLevels) {
       {60, 70, 0, 61},  // 60 itself may still rise, past the last free level
       {61, 70, 0, 61},  // all done
       {1, 0, 0, 1},     // level 0: the unlock is not below level + 1
+      {10, 3, 0, 10},   // replaying a lower level leaves even a stored free level alone
   };
   for (const Case& c : cases)
     EXPECT_EQ(level_rules::unlockAfterWin(c.unlock, c.level, c.nonStop), c.expected)

@@ -2,10 +2,13 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_service.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/null_audio_backend.h"
 #include "engine/ui/ui_elements.h"
 #include "game_state/keys.h"
 #include "player/move_player_and_camera.h"
@@ -115,6 +118,29 @@ TEST(PlayerDamage, LowLifeAndDeathIntoTheLosePanel) {
   test::runFrames(l.world, 61);
   EXPECT_TRUE(l.active("/Level/HUD/Lose"));
   EXPECT_EQ(l.world.prefs().get(keys::EndLevel), 1);
+}
+
+TEST(PlayerDamage, TheDeadDieOnceAndDoNotHeal) {
+  Level l;
+  l.open({{keys::SurvivalMode, 1}});
+  l.player->healthRegenDelay = 0.f;
+  l.player->healthRegenRate = 100.f;
+  l.player->hitPoints = 1.2f;
+  l.player->ApplyDamage(1.6f, nullptr, false);  // 0.4 left
+  const float healthAtDeath = l.player->hitPoints;
+  ASSERT_LT(healthAtDeath, 1.f);
+  l.player->Die();  // a second call, as a starvation step would make it
+  test::runFrames(l.world, 150);
+  EXPECT_EQ(l.player->hitPoints, healthAtDeath);
+  EXPECT_FLOAT_EQ(l.barFill(), healthAtDeath / 100.f);
+  std::vector<ScreenFade*> fades;
+  l.world.findAllComponents(fades, true);
+  EXPECT_EQ(fades.size(), 1u);
+  int deathSounds = 0;
+  for (const AudioPlayRecord& play : l.world.service<AudioService>()->recorder()->plays())
+    deathSounds += play.clip == "die";
+  EXPECT_EQ(deathSounds, 1);
+  EXPECT_TRUE(l.active("/Level/HUD/Lose"));
 }
 
 TEST(PlayerDamage, RegenerationAfterTheDelayClearsLowLife) {
@@ -234,6 +260,36 @@ TEST(StartPosition, FirstLevelAlwaysStartsAtTheFirstPosition) {
       picked.insert(index);
   }
   EXPECT_GT(picked.size(), 1u) << "other levels pick among the four";
+}
+
+TEST(StartPosition, FewerThanFourPositionsAreReportedAndTheGivenOnesStillServe) {
+  struct Case {
+    int level;
+    std::size_t positions;
+    bool movesToFirst;  // else the player stays where it stands
+  } cases[] = {{1, 1, true}, {1, 3, true}, {2, 0, false}};
+  for (const Case& c : cases) {
+    Level l;
+    test::openLevel(l.world, {{keys::Level, c.level}});
+    SceneObject* body = l.world.findPath("/Level/Player");
+    auto* mover = body->get<MovePlayerAndCamera>();
+    mover->movePos.resize(c.positions);
+    glm::vec3 first{0.f};
+    if (c.positions > 0) {
+      ASSERT_TRUE(mover->startPoint(0, first));
+    }
+    test::runFrames(l.world, 30);  // the body settles on the ground; the move waits a second
+    const glm::vec3 before = body->placement().position();
+    test::runFrames(l.world, 40);
+    EXPECT_TRUE(l.world.log().contains("needs four start positions but has " + std::to_string(c.positions)))
+        << c.positions;
+    const glm::vec3 at = body->placement().position();
+    if (c.movesToFirst) {
+      EXPECT_LT(glm::length(at - first), 1e-3f) << c.positions;
+    } else {
+      EXPECT_EQ(at, before);
+    }
+  }
 }
 
 TEST(Weapons, OnlyOwnedWeaponsCanBeSelectedAndFiringSpendsAmmo) {
