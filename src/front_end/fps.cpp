@@ -22,11 +22,14 @@ void fps::onFrame() {
 void fps::formatCounter(std::string& out, float smoothedSeconds) {
   out.clear();
   // 1/0 is infinite before the first frame (and while paused): shown as such rather than as a number.
+  // The counter's format rounds halves away from zero (2.5 fps reads "3 fps"); the formatter on its own
+  // would round them to even.
+  const double ms = std::round(static_cast<double>(smoothedSeconds) * 1000.0 * 10.0) / 10.0;
   const float rate = smoothedSeconds > 0.f ? 1.f / smoothedSeconds : INFINITY;
   if (std::isfinite(rate))
-    formatAppend(out, "{:.1f} ms ({:.0f} fps)", smoothedSeconds * 1000.f, rate);
+    formatAppend(out, "{:.1f} ms ({:.0f} fps)", ms, std::round(static_cast<double>(rate)));
   else
-    formatAppend(out, "{:.1f} ms (Infinity fps)", smoothedSeconds * 1000.f);
+    formatAppend(out, "{:.1f} ms (Infinity fps)", ms);
 }
 
 void fps::onGui() {

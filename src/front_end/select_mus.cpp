@@ -1,5 +1,4 @@
 #include "front_end/select_mus.h"
-#include "engine/prefs.h"
 
 #include "engine/prefs.h"
 #include "engine/scene_object.h"

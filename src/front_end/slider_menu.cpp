@@ -1,8 +1,6 @@
 #include "front_end/slider_menu.h"
-#include "engine/prefs.h"
 
 #include <algorithm>
-#include "engine/prefs.h"
 
 #include "engine/input.h"
 #include "engine/log.h"

@@ -67,11 +67,11 @@ class SliderMenu : public Component {
   // Horizontal start position of the content in grid g for the stored "LevelUnlock".
   static float startPosition(int grid, int levelUnlock);
   // Index i (−1 … count − 2) of the snap slot holding v: S·0.5 + S·i < v ≤ clamp(S·0.5 + S·(i + 1), 0, 1).
-  // count − 2 when no slot holds it (v at or below −S/2, outside the scrollbar's range).
+  // −2 when no slot holds it (v at or below −S/2, outside the scrollbar's range).
   static int snapSlot(float v, float steps, int count);
   // Eases v toward the thumbnail nearest to it by the fixed factor 0.1.
   static float snapped(float v, float steps, int count);
-  // The centred thumbnail (0 … count − 1) for v.
+  // The centred thumbnail (0 … count − 1) for v; −1 when no slot holds v.
   static int centredThumbnail(float v, float steps, int count) { return snapSlot(v, steps, count) + 1; }
 
  private:

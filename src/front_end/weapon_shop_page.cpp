@@ -1,5 +1,4 @@
 #include "front_end/weapon_shop_page.h"
-#include "engine/prefs.h"
 
 #include "engine/prefs.h"
 #include "engine/scene_object.h"

@@ -105,13 +105,17 @@ TEST_F(MapsScene, NonStopOpensAtLevelSixtyAndTheUnlockIsCapped) {
 
 TEST_F(MapsScene, MarksShowEachToggleOnOnlyForExactlyOne) {
   const char* toggleKeys[] = {keys::Easy, keys::Robot, keys::Granny, keys::Alien};
-  for (int value : {0, 1, 2, -1, 1, 0}) {
-    for (const char* k : toggleKeys) w.world.prefs().set(k, value);
+  // Values for "Easy", "Robot", "Granny", "Alien"; rows where the keys differ show that each pair of
+  // marks follows its own key.
+  const int rows[][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}, {-1, -1, -1, -1}, {1, 0, 0, 0},
+                         {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {1, 2, 1, 0},     {0, 0, 0, 0}};
+  for (const auto& row : rows) {
+    for (std::size_t t = 0; t < 4; ++t) w.world.prefs().set(toggleKeys[t], row[t]);
     w.frame();
     for (std::size_t t = 0; t < 4; ++t) {
-      const bool on = w.world.prefs().get(toggleKeys[t]) == 1;
-      EXPECT_EQ(marks[t].first->activeSelf(), on) << toggleKeys[t] << " = " << value;
-      EXPECT_EQ(marks[t].second->activeSelf(), !on) << toggleKeys[t] << " = " << value;
+      const bool on = row[t] == 1;
+      EXPECT_EQ(marks[t].first->activeSelf(), on) << toggleKeys[t] << " = " << row[t];
+      EXPECT_EQ(marks[t].second->activeSelf(), !on) << toggleKeys[t] << " = " << row[t];
     }
   }
 }

@@ -74,7 +74,8 @@ TEST_F(TrackChooser, ShowsTheStoredTrackWhenTheSceneStarts) {
 TEST(PersistentObjects, OnlyTheFirstCopyOfEachSurvivesSceneLoads) {
   test::MenuWorld w;
   const std::string scene = R"({"objects":[
-      {"name":"music","components":[{"type":"Music"}]},
+      {"name":"music","components":[{"type":"Music"},
+        {"type":"AudioSource","clip":"menu_music","loop":true,"playOnAwake":true}]},
       {"name":"quit","components":[{"type":"appquit"}]},
       {"name":"Menu","components":[{"type":"Menu"}]}]})";
   w.content.scene("Main", scene);
@@ -97,6 +98,11 @@ TEST(PersistentObjects, OnlyTheFirstCopyOfEachSurvivesSceneLoads) {
     EXPECT_EQ(quits, 1) << next;
     // The menu found the survivor, not the copy that was on its way out.
     EXPECT_EQ(w.world.findComponent<Menu>()->music.get(), first) << next;
+    // The first music carries on: neither the copy nor the menu start plays it again from the top.
+    int musicPlays = 0;
+    for (const auto& play : w.world.service<AudioService>()->recorder()->plays())
+      musicPlays += play.clip == "menu_music" ? 1 : 0;
+    EXPECT_EQ(musicPlays, 1) << next;
   }
 }
 
@@ -136,7 +142,10 @@ TEST(FrameCounter, SmoothsTheFrameTimeAndFormatsIt) {
   const std::pair<float, const char*> formats[] = {{0.0166667f, "16.7 ms (60 fps)"},
                                                    {0.1f, "100.0 ms (10 fps)"},
                                                    {0.002f, "2.0 ms (500 fps)"},
-                                                   {0.f, "0.0 ms (Infinity fps)"}};
+                                                   {0.f, "0.0 ms (Infinity fps)"},
+                                                   // halves round away from zero, not to even
+                                                   {0.4f, "400.0 ms (3 fps)"},
+                                                   {0.08f, "80.0 ms (13 fps)"}};
   std::string text;
   for (const auto& [seconds, shown] : formats) {
     fps::formatCounter(text, seconds);

@@ -116,6 +116,16 @@ TEST_F(CarouselScene, AllLevelsOpenShowsTheLastThumbnail) {
   EXPECT_FLOAT_EQ(content->anchoredPosition.x, -3600.f);
 }
 
+// The start position lies right of the first thumbnail (+2400 here) when the grid is ahead of the
+// player; the content follows the scrollbar, which cannot go below 0, so the view shows the first
+// (locked) thumbnail instead of an empty strip.
+TEST_F(CarouselScene, AGridAheadOfTheUnlockOpensOnItsFirstThumbnail) {
+  open("Level2", 5);
+  EXPECT_FLOAT_EQ(bar->value, 0.f);
+  EXPECT_NEAR(content->anchoredPosition.x, 0.f, 1e-3f);
+  EXPECT_FLOAT_EQ(slider->target(), 0.f);
+}
+
 TEST_F(CarouselScene, NextAndPreviousStayWithinTheEnds) {
   open("Levels", 1);
   slider->PreviousButton();
