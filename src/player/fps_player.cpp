@@ -148,7 +148,8 @@ void FPSPlayer::Die() {
   playOnce(otherfx, walkerForSound && walkerForSound->drowning ? dieDrown : die);
   if (FPSRigidBodyWalker* walker = FPSWalkerComponent.get()) {
     walker->Stop();
-    walker->setEnabled(false);  // the dead body takes no more movement input
+    // The body takes no more movement input, but keeps standing on (or falling to) the ground.
+    walker->takesInput = false;
   }
   if (SceneObject* model = levelLoadFadeObj.get()) {
     SceneObject& fade = world().instantiate(*model);

@@ -42,6 +42,7 @@ void FPSRigidBodyWalker::describe(TypeInfo<FPSRigidBodyWalker>& t) {
       .field("inputY", &FPSRigidBodyWalker::inputY)
       .field("velocity", &FPSRigidBodyWalker::velocity)
       .field("InputComponent", &FPSRigidBodyWalker::InputComponent)
+      .field("takesInput", &FPSRigidBodyWalker::takesInput)
       .op("Stop", &FPSRigidBodyWalker::Stop);
 }
 
@@ -68,7 +69,8 @@ void FPSRigidBodyWalker::Stop() {
 void FPSRigidBodyWalker::onFrame() {
   const float dt = time().deltaTime();
   if (dt <= 0.f) return;
-  if (const InputControl* in = InputComponent.get()) {
+  const InputControl* in = InputComponent.get();
+  if (in && takesInput) {
     inputX = in->moveX;
     inputY = in->moveY;
     if (in->crouchPress) {

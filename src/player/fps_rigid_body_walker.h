@@ -44,6 +44,7 @@ class FPSRigidBodyWalker : public Component {
   float inputX = 0.f, inputY = 0.f;  // movement input of this frame, -1..1
   glm::vec3 velocity{0.f};
   Ref<InputControl> InputComponent;
+  bool takesInput = true;  // cleared for a dead body, which still falls but no longer walks
 
   void onStart() override;
   void onFrame() override;

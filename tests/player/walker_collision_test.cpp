@@ -19,6 +19,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/world.h"
 #include "player/camera_control.h"
+#include "player/fps_player.h"
 #include "player/fps_rigid_body_walker.h"
 #include "support/level_world.h"
 
@@ -309,4 +310,22 @@ TEST_F(ShippedLevelTest, EveryLevelBakesANavigationMeshWithTheStartsOnItAndTheBo
 }
 
 }  // namespace
+TEST_F(ShippedLevelTest, ABodyThatDiesInTheAirStillLandsAndWalksNoMore) {
+  World world;
+  open(world, "dust");
+  SceneObject& player = *world.findPath("/Level/Player");
+  test::runFrames(world, 90);
+  const float standing = player.placement().position().y;
+  player.placement().setPosition(player.placement().position() + glm::vec3(0.f, 3.f, 0.f));
+  test::runFrames(world, 5);
+  ASSERT_GT(player.placement().position().y, standing + 1.f) << "still in the air";
+  player.get<FPSPlayer>()->Die();
+  test::runFrames(world, 90);
+  EXPECT_NEAR(player.placement().position().y, standing, 0.05f) << "the dead body lands";
+  const glm::vec3 landed = player.placement().position();
+  world.input().setAxis(InputAxis::MoveY, 1.f);
+  test::runFrames(world, 60);
+  EXPECT_LT(glm::distance(player.placement().position(), landed), 0.01f) << "and takes no more input";
+}
+
 }  // namespace sd
