@@ -22,8 +22,9 @@ const std::vector<UiDrawItem>& Ui::layout() {
   for (UiCanvas* canvas : canvases_) {
     if (!canvas->isActiveAndEnabled()) continue;
     const float refH = canvas->referenceHeight > 1.f ? canvas->referenceHeight : sh;
-    const float scale = sh / refH;
-    const ScreenRect canvasRect{0, 0, sw / scale, refH};
+    float scale = sh / refH;
+    if (canvas->referenceWidth > 1.f && sw > 0.f) scale = std::min(scale, sw / canvas->referenceWidth);
+    const ScreenRect canvasRect{0, 0, sw / scale, sh / scale};
     visit(canvas->object(), canvasRect, scale);
   }
   return items_;

@@ -15,7 +15,9 @@ SD_REGISTER_COMPONENT(Scrollbar);
 SD_REGISTER_COMPONENT(Button);
 
 void UiCanvas::describe(TypeInfo<UiCanvas>& t) {
-  t.field("referenceHeight", &UiCanvas::referenceHeight).field("sortOrder", &UiCanvas::sortOrder);
+  t.field("referenceHeight", &UiCanvas::referenceHeight)
+      .field("referenceWidth", &UiCanvas::referenceWidth)
+      .field("sortOrder", &UiCanvas::sortOrder);
 }
 
 void HudText::describe(TypeInfo<HudText>& t) {

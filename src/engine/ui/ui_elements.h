@@ -27,7 +27,10 @@ enum class TextAnchor {
 class UiCanvas : public Component {
  public:
   static void describe(TypeInfo<UiCanvas>& t);
+  // The layout is made for this many units of height; with referenceWidth above 0 it must also fit that
+  // width, so a narrower screen (a 4:3 tablet) shrinks it instead of cutting its sides off.
   float referenceHeight = 720.f;
+  float referenceWidth = 0.f;
   int sortOrder = 0;
 };
 
