@@ -9,8 +9,8 @@
 #include "level/score.h"
 #include "level/scoreheadshot.h"
 #include "level/wave_text.h"
-#include "support/level_world.h"
 #include "player/weapon_behavior.h"
+#include "support/level_world.h"
 
 namespace sd {
 namespace {

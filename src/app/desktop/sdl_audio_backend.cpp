@@ -40,12 +40,12 @@ const SdlAudioBackend::Clip* SdlAudioBackend::clip(std::string_view file) {
   if (auto it = clips_.find(file); it != clips_.end()) return it->second.get();
   const std::string key(file);
   std::unique_ptr<Clip> decoded;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(key.c_str(), &spec, &data, &length)) {
+  if (SDL_LoadWAV(key.c_str(), &wav, &data, &length)) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kRate) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 2, kRate) >= 0) {
       std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
                                 static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
       std::memcpy(buffer.data(), data, length);
