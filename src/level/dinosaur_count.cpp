@@ -114,10 +114,7 @@ void DinosaurCount::onStart() {
   p.set(keys::GoldLevel, 0);
   p.set(keys::EndLevel, 0);
 
-  level_rules::ModeKeys mode;
-  mode.level = p.get(keys::Level);
-  mode.map = p.get(keys::Map);
-  mode.assault = p.get(keys::Assault);
+  const level_rules::ModeKeys mode = level_rules::readModeKeys(p);
   const int draw = level_rules::targetNeedsRandom(mode) ? random().range(4, 7) : 0;
   p.set(keys::Gold, level_rules::levelTarget(mode, draw));
 
@@ -138,13 +135,7 @@ void DinosaurCount::onStart() {
 
 void DinosaurCount::showBanner() {
   Prefs& p = prefs();
-  level_rules::ModeKeys mode;
-  mode.level = p.get(keys::Level);
-  mode.map = p.get(keys::Map);
-  mode.assault = p.get(keys::Assault);
-  mode.survival = p.get(keys::SurvivalMode);
-  mode.nonStop = p.get(keys::NonStopMode);
-  mode.freeMode = p.get(keys::FREEMODE);
+  const level_rules::ModeKeys mode = level_rules::readModeKeys(p);
   if (mode.freeMode != 0 && mode.freeMode != 1) return;
   enable(begin);
   std::string text;

@@ -18,12 +18,7 @@ void Goldtext2::onFrame() {
   HudText* text = fitToScreen();
   if (!text) return;
 
-  level_rules::ModeKeys mode;
-  mode.level = p.get(keys::Level);
-  mode.map = p.get(keys::Map);
-  mode.assault = p.get(keys::Assault);
-  mode.survival = p.get(keys::SurvivalMode);
-  mode.nonStop = p.get(keys::NonStopMode);
+  const level_rules::ModeKeys mode = level_rules::readModeKeys(p);
   // Built in a buffer of our own so a map without a line leaves the shown text as it was.
   if (level_rules::targetLineText(mode, p.get(keys::Gold), line_) && line_ != text->text)
     text->text.assign(line_);

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/prefs.h"
 #include "engine/text_format.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/world.h"
+#include "game_state/keys.h"
 
 namespace sd::level_rules {
 
@@ -33,6 +35,17 @@ std::int32_t addSaturated(std::int64_t a, std::int64_t b) {
 
 bool targetNeedsRandom(const ModeKeys& k) {
   return k.assault == 1 && k.map >= 99 && k.level >= 5;
+}
+
+ModeKeys readModeKeys(const Prefs& prefs) {
+  ModeKeys k;
+  k.level = prefs.get(keys::Level);
+  k.map = prefs.get(keys::Map);
+  k.assault = prefs.get(keys::Assault);
+  k.survival = prefs.get(keys::SurvivalMode);
+  k.nonStop = prefs.get(keys::NonStopMode);
+  k.freeMode = prefs.get(keys::FREEMODE);
+  return k;
 }
 
 std::int32_t levelTarget(const ModeKeys& k, int randomFourToSix) {

@@ -5,6 +5,8 @@
 
 namespace sd {
 
+class Prefs;
+
 class HudText;
 struct Color;
 struct Screen;
@@ -26,6 +28,8 @@ struct ModeKeys {
   int nonStop = 0;
   int freeMode = 0;
 };
+// The mode keys as stored now.
+ModeKeys readModeKeys(const Prefs& prefs);
 
 // The target written into "Gold" at level start. `randomFourToSix` is drawn by the caller (4, 5 or 6) and
 // used only by an assault run of level 5 or above.
