@@ -490,18 +490,10 @@ struct PhysicsWorld::Impl {
   void collectCollisions() {
     collisionScratch.clear();
     pendingContacts.clear();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int m = 0; m < manifolds; ++m) {
-      btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-      for (int p = 0; p < manifold->getNumContacts(); ++p) {
-        const btManifoldPoint& point = manifold->getContactPoint(p);
-        if (point.getDistance() > kTouchDistance) continue;
-        PhysicsShapeSlot* s0 = shapeOf(manifold->getBody0(), point.m_index0);
-        PhysicsShapeSlot* s1 = shapeOf(manifold->getBody1(), point.m_index1);
-        if (!s0 || !s1 || s0 == s1) continue;
-        collisionScratch.push_back(makePair(*s0, *s1));
-      }
-    }
+    forEachTouchingPoint([&](PhysicsShapeSlot& s0, PhysicsShapeSlot& s1, const btManifoldPoint&) {
+      if (&s0 != &s1) collisionScratch.push_back(makePair(s0, s1));
+      return true;
+    });
     std::sort(collisionScratch.begin(), collisionScratch.end());
     collisionScratch.erase(std::unique(collisionScratch.begin(), collisionScratch.end()),
                            collisionScratch.end());
@@ -532,6 +524,31 @@ struct PhysicsWorld::Impl {
     c.forB.otherBody = bodyOf(*pair.a);
     c.forA.relativeVelocity = velocityOf(*pair.b) - velocityOf(*pair.a);
     c.forB.relativeVelocity = -c.forA.relativeVelocity;
+    forEachTouchingPoint([&](PhysicsShapeSlot& s0, PhysicsShapeSlot& s1, const btManifoldPoint& point) {
+      const bool aIs0 = s0.shape == pair.a && s1.shape == pair.b;
+      const bool aIs1 = s1.shape == pair.a && s0.shape == pair.b;
+      if (!aIs0 && !aIs1) return true;
+      if (c.forA.pointCount >= Contact::kMaxPoints) return false;
+      // Bullet's normal points from body 1 towards body 0.
+      const glm::vec3 n = toGlm(point.m_normalWorldOnB);
+      const glm::vec3 on0 = toGlm(point.getPositionWorldOnA());
+      const glm::vec3 on1 = toGlm(point.getPositionWorldOnB());
+      ContactPoint& pa = c.forA.points[c.forA.pointCount++];
+      ContactPoint& pb = c.forB.points[c.forB.pointCount++];
+      pa.separation = pb.separation = point.getDistance();
+      pa.point = aIs0 ? on1 : on0;
+      pb.point = aIs0 ? on0 : on1;
+      pa.normal = aIs0 ? n : -n;
+      pb.normal = -pa.normal;
+      return true;
+    });
+    return c;
+  }
+
+  // Calls visit(shape0, shape1, point) for every manifold point closer than touching, between two of our
+  // shapes, until visit returns false.
+  template <class Visit>
+  void forEachTouchingPoint(Visit&& visit) {
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
       btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -540,25 +557,9 @@ struct PhysicsWorld::Impl {
         if (point.getDistance() > kTouchDistance) continue;
         PhysicsShapeSlot* s0 = shapeOf(manifold->getBody0(), point.m_index0);
         PhysicsShapeSlot* s1 = shapeOf(manifold->getBody1(), point.m_index1);
-        if (!s0 || !s1) continue;
-        const bool aIs0 = s0->shape == pair.a && s1->shape == pair.b;
-        const bool aIs1 = s1->shape == pair.a && s0->shape == pair.b;
-        if (!aIs0 && !aIs1) continue;
-        if (c.forA.pointCount >= Contact::kMaxPoints) break;
-        // Bullet's normal points from body 1 towards body 0.
-        const glm::vec3 n = toGlm(point.m_normalWorldOnB);
-        const glm::vec3 on0 = toGlm(point.getPositionWorldOnA());
-        const glm::vec3 on1 = toGlm(point.getPositionWorldOnB());
-        ContactPoint& pa = c.forA.points[c.forA.pointCount++];
-        ContactPoint& pb = c.forB.points[c.forB.pointCount++];
-        pa.separation = pb.separation = point.getDistance();
-        pa.point = aIs0 ? on1 : on0;
-        pb.point = aIs0 ? on0 : on1;
-        pa.normal = aIs0 ? n : -n;
-        pb.normal = -pa.normal;
+        if (s0 && s1 && !visit(*s0, *s1, point)) return;
       }
     }
-    return c;
   }
 
   struct TriggerContacts : btCollisionWorld::ContactResultCallback {
