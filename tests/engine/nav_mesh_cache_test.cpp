@@ -1,6 +1,7 @@
 #include <stdlib.h>
 #include <algorithm>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -186,6 +187,30 @@ TEST_F(NavMeshCacheTest, WithoutAUsableFolderEveryLoadBakesAndStillWorks) {
   ASSERT_TRUE(blocked.bakeNow());
   EXPECT_TRUE(blocked.hasNavMesh());
   EXPECT_TRUE(world->log().contains("plain-file"));
+}
+
+TEST_F(NavMeshCacheTest, AFullFolderDropsTheLeastRecentlyUsedMeshes) {
+  NavMeshCache cache(folder);
+  cache.setMaxEntries(3);
+  const std::vector<unsigned char> mesh(64, 7);
+  std::string problem;
+  const auto age = [&](std::uint64_t hash, int minutesAgo) {
+    fs::last_write_time(cache.fileFor(hash),
+                        fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo));
+  };
+  for (std::uint64_t hash : {1u, 2u, 3u}) ASSERT_TRUE(cache.store(hash, mesh, problem)) << problem;
+  age(1, 30);
+  age(2, 20);
+  age(3, 10);
+  // Loading the oldest makes it the most recent.
+  std::vector<unsigned char> data;
+  ASSERT_TRUE(cache.load(1, data, problem)) << problem;
+  ASSERT_TRUE(cache.store(4, mesh, problem)) << problem;
+  EXPECT_EQ(cacheFiles(folder).size(), 3u);
+  EXPECT_TRUE(fs::exists(cache.fileFor(1))) << "used a moment ago";
+  EXPECT_FALSE(fs::exists(cache.fileFor(2))) << "the least recently used goes";
+  EXPECT_TRUE(fs::exists(cache.fileFor(3)));
+  EXPECT_TRUE(fs::exists(cache.fileFor(4))) << "the new one always stays";
 }
 
 TEST(NavMeshCacheFolder, DefaultFolderFollowsTheUsersCacheHome) {

@@ -1,8 +1,10 @@
 #include "engine/nav/nav_mesh_cache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -73,6 +75,8 @@ bool NavMeshCache::load(std::uint64_t hash, std::vector<unsigned char>& data, st
     problem = fmt::format("the cached navigation mesh '{}' is damaged", file.string());
     return false;
   }
+  // A mesh in use counts as recent, so pruning drops the ones no scene has asked for in a while.
+  fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
   return true;
 }
 
@@ -107,7 +111,25 @@ bool NavMeshCache::store(std::uint64_t hash, const std::vector<unsigned char>& d
     fs::remove(temporary, ec);
     return false;
   }
+  prune(file);
   return true;
+}
+
+void NavMeshCache::prune(const fs::path& keep) const {
+  std::vector<std::pair<fs::file_time_type, fs::path>> meshes;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+    if (!entry.is_regular_file(ec) || entry.path().extension() != ".navmesh") continue;
+    meshes.emplace_back(entry.last_write_time(ec), entry.path());
+  }
+  if (meshes.size() <= maxEntries_) return;
+  std::sort(meshes.begin(), meshes.end());
+  std::size_t excess = meshes.size() - maxEntries_;
+  for (const auto& [time, path] : meshes) {
+    if (excess == 0) break;
+    if (path == keep) continue;
+    if (fs::remove(path, ec)) --excess;
+  }
 }
 
 }  // namespace sd

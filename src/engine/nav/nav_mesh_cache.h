@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,9 @@ class NavMeshCache {
   const std::filesystem::path& folder() const { return folder_; }
   void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
   bool enabled() const { return !folder_.empty(); }
+  // The folder keeps this many meshes; storing one more drops the least recently used.
+  static constexpr std::size_t kDefaultMaxEntries = 64;
+  void setMaxEntries(std::size_t entries) { maxEntries_ = entries < 1 ? 1 : entries; }
 
   std::filesystem::path fileFor(std::uint64_t hash) const;
   // False when there is no usable entry; `problem` then says why when a file was there but unusable.
@@ -27,7 +31,11 @@ class NavMeshCache {
   bool store(std::uint64_t hash, const std::vector<unsigned char>& data, std::string& problem) const;
 
  private:
+  // Removes the least recently stored or loaded meshes beyond maxEntries_, never `keep`.
+  void prune(const std::filesystem::path& keep) const;
+
   std::filesystem::path folder_;
+  std::size_t maxEntries_ = kDefaultMaxEntries;
 };
 
 }  // namespace sd
