@@ -328,4 +328,28 @@ TEST_F(ShippedLevelTest, ABodyThatDiesInTheAirStillLandsAndWalksNoMore) {
   EXPECT_LT(glm::distance(player.placement().position(), landed), 0.01f) << "and takes no more input";
 }
 
+TEST_F(ShippedLevelTest, NpcSightSeesTheLeaningHeadBesideTheBody) {
+  World world;
+  open(world, "dust");
+  SceneObject& player = *world.findPath("/Level/Player");
+  test::runFrames(world, 90);
+  const SceneObject& camera = *world.findPath("/Level/Player/MainCamera");
+  const glm::vec3 right = player.placement().right();
+  // A sight line at head height passing 0.6 m to the right of the body's axis, beside the capsule.
+  const glm::vec3 beside = camera.placement().position() + right * 0.6f;
+  const glm::vec3 from = beside + player.placement().forward() * 5.f;
+  std::vector<RayHit> hits;
+  const auto seesPlayer = [&] {
+    world.service<PhysicsWorld>()->lineCastAll(from, beside - player.placement().forward() * 1.f, 1059841,
+                                               hits);
+    for (const RayHit& h : hits)
+      if (h.object && (h.object == &player || h.object->parent() == &camera)) return true;
+    return false;
+  };
+  EXPECT_FALSE(seesPlayer()) << "standing upright, nothing of the player is there";
+  world.input().setHeld(InputAction::LeanRight, true);
+  test::runFrames(world, 30);
+  EXPECT_TRUE(seesPlayer()) << "leaning right puts the head into the line";
+}
+
 }  // namespace sd
