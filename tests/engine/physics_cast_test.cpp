@@ -110,6 +110,27 @@ TEST_F(PhysicsCastTest, SphereCastReportsAllHitsIncludingShapesOverlappingItsSta
   EXPECT_NEAR(hits[2].point.z, 7.5f, 1e-2f);
 }
 
+TEST_F(PhysicsCastTest, CapsuleCastsSweepTheWholeUprightBody) {
+  box("around the feet", {0, -0.8f, 0}, 0, glm::vec3(0.3f));   // inside the capsule's lower end
+  box("low step ahead", {0, -0.85f, 4}, 0, {2.f, 0.3f, 1.f});  // under the centre, at foot height
+  box("wall ahead", {0, 0, 8}, 0, {4.f, 4.f, 1.f});
+  box("above the head", {0, 1.6f, 6}, 0, glm::vec3(0.5f));  // higher than the capsule reaches
+  box("other layer", {0, 0, 2}, 5, glm::vec3(0.5f));
+  physics.capsuleCastAll({0, 0, 0}, 0.4f, 2.f, {0, 0, 1}, 20.f, ~(1 << 5), hits);
+  ASSERT_EQ(names(), (std::vector<std::string>{"around the feet", "low step ahead", "wall ahead"}));
+  EXPECT_EQ(hits[0].distance, 0.f);
+  EXPECT_NEAR(hits[1].distance, 3.5f - 0.4f, 0.05f);
+  EXPECT_NEAR(hits[2].distance, 7.5f - 0.4f, 0.05f);
+
+  // A sphere of the same radius at the centre passes over the step.
+  physics.sphereCastAll({0, 0, 0}, 0.4f, {0, 0, 1}, 20.f, ~(1 << 5), hits);
+  EXPECT_EQ(names(), (std::vector<std::string>{"wall ahead"}));
+
+  // A capsule shorter than its own width is no capsule.
+  physics.capsuleCastAll({0, 0, 0}, 0.4f, 0.5f, {0, 0, 1}, 20.f, -1, hits);
+  EXPECT_TRUE(hits.empty());
+}
+
 TEST_F(PhysicsCastTest, MeshesGiveOneHitPerShapeOnTheSideFacingTheCast) {
   SceneObject& o = world.createObject("crate mesh");
   o.placement().setPosition({0, 0, 5});

@@ -994,11 +994,29 @@ bool PhysicsWorld::lineCast(const glm::vec3& from, const glm::vec3& to, int laye
 void PhysicsWorld::sphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                  float maxDistance, int layerMask, std::vector<RayHit>& hits) {
   hits.clear();
+  if (!(radius > 0.f) || !std::isfinite(radius)) return;
+  btSphereShape sphere(radius);
+  sweepAll(sphere, origin, direction, maxDistance, layerMask, hits);
+}
+
+void PhysicsWorld::capsuleCastAll(const glm::vec3& centre, float radius, float height,
+                                  const glm::vec3& direction, float maxDistance, int layerMask,
+                                  std::vector<RayHit>& hits) {
+  hits.clear();
+  if (!(radius > 0.f) || !std::isfinite(radius) || !(height >= 2.f * radius) || !std::isfinite(height))
+    return;
+  // Bullet's capsule is upright along y, measured between the centres of its round ends.
+  btCapsuleShape capsule(radius, height - 2.f * radius);
+  sweepAll(capsule, centre, direction, maxDistance, layerMask, hits);
+}
+
+void PhysicsWorld::sweepAll(const btConvexShape& shape, const glm::vec3& origin, const glm::vec3& direction,
+                            float maxDistance, int layerMask, std::vector<RayHit>& hits) {
+  hits.clear();
   const float length = glm::length(direction);
-  if (!(length > 1e-8f) || !(maxDistance > 0.f) || !std::isfinite(maxDistance) || !(radius > 0.f)) return;
+  if (!(length > 1e-8f) || !(maxDistance > 0.f) || !std::isfinite(maxDistance)) return;
   if (impl_->needsSync) impl_->syncAll();
   const glm::vec3 unit = direction / length;
-  btSphereShape sphere(radius);
   impl_->rawHits.clear();
 
   Impl::SweepHits sweep;
@@ -1008,11 +1026,11 @@ void PhysicsWorld::sphereCastAll(const glm::vec3& origin, float radius, const gl
   sweep.out = &impl_->rawHits;
   const btTransform from(btQuaternion::getIdentity(), toBullet(origin));
   const btTransform to(btQuaternion::getIdentity(), toBullet(origin + unit * maxDistance));
-  impl_->dynamics.convexSweepTest(&sphere, from, to, sweep, 0.f);
+  impl_->dynamics.convexSweepTest(&shape, from, to, sweep, 0.f);
 
-  // The sweep does not see what the sphere already overlaps where it starts.
+  // The sweep does not see what the shape already overlaps where it starts.
   btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
+  probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
   probe.setWorldTransform(from);
   Impl::StartOverlaps overlaps;
   overlaps.impl = impl_.get();

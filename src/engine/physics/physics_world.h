@@ -10,6 +10,8 @@
 #include "engine/physics/ray_hit.h"
 #include "engine/service.h"
 
+class btConvexShape;
+
 namespace sd {
 
 class CollisionShape;
@@ -49,6 +51,10 @@ class PhysicsWorld : public Service {
   // 0, with the normal facing back along the cast.
   void sphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                      int layerMask, std::vector<RayHit>& hits);
+  // An upright capsule (`height` from end to end, at least 2 × radius) swept from `centre` along the
+  // direction, with the same rules as sphereCastAll.
+  void capsuleCastAll(const glm::vec3& centre, float radius, float height, const glm::vec3& direction,
+                      float maxDistance, int layerMask, std::vector<RayHit>& hits);
   void lineCastAll(const glm::vec3& from, const glm::vec3& to, int layerMask, std::vector<RayHit>& hits);
   // Whether anything lies on the line (no hit list).
   bool lineCast(const glm::vec3& from, const glm::vec3& to, int layerMask);
@@ -79,6 +85,9 @@ class PhysicsWorld : public Service {
   struct Impl;
 
  private:
+  void sweepAll(const btConvexShape& shape, const glm::vec3& origin, const glm::vec3& direction,
+                float maxDistance, int layerMask, std::vector<RayHit>& hits);
+
   std::unique_ptr<Impl> impl_;
 };
 
