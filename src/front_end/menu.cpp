@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "ads/show_result_log.h"
+#include "ads/video_requests.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -258,17 +258,13 @@ void Menu::payGoldResult(Prefs& prefs, Log& log, ShowResult result) {
 }
 
 void Menu::ShowRewardedAd() {
-  auto* ads = world().service<RewardedVideoService>();
-  if (!ads || !ads->isReady(kVideoPlacement)) return;
   Log* log = &world().log();
-  ads->show(kVideoPlacement, [log](ShowResult r) { logShowResult(*log, r); });
+  showRewardedVideo(world(), [log](ShowResult r) { logShowResult(*log, r); });
 }
 
 void Menu::ShowRewardedAdGold() {
-  auto* ads = world().service<RewardedVideoService>();
-  if (!ads || !ads->isReady(kVideoPlacement)) return;
   World* w = &world();
-  ads->show(kVideoPlacement, [w](ShowResult r) { payGoldResult(w->prefs(), w->log(), r); });
+  showRewardedVideo(world(), [w](ShowResult r) { payGoldResult(w->prefs(), w->log(), r); });
 }
 
 void Menu::HandleShowResult(ShowResult result) {

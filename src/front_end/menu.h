@@ -22,7 +22,6 @@ class Menu : public Component {
   static constexpr int kLevelCount = 60;
   static constexpr int kAllLevelsDone = 61;
   static constexpr int kGoldVideoReward = 1000;
-  static constexpr const char* kVideoPlacement = "video";
 
   Ref<SceneObject> music;  // the persistent music object, found by name at start; may be empty
 

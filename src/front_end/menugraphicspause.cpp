@@ -1,6 +1,6 @@
 #include "front_end/menugraphicspause.h"
 
-#include "ads/show_result_log.h"
+#include "ads/video_requests.h"
 #include "engine/world.h"
 #include "game_state/keys.h"
 #include "player/camera_control.h"
@@ -115,15 +115,9 @@ void Menugraphicspause::Exit() {
 }
 
 void Menugraphicspause::ShowRewardedAd() {
-  auto* ads = world().service<RewardedVideoService>();
-  if (!ads || !ads->isReady("video")) return;
-  // The answer may come after the scene is gone: then only the log hears of it.
-  ads->show("video", [self = Ref<Menugraphicspause>(this), log = &log()](ShowResult result) {
-    if (Menugraphicspause* menu = self.get())
-      menu->HandleShowResult(result);
-    else
-      logShowResult(*log, result);
-  });
+  // The answer may come after the scene is gone, so it is only logged, as HandleShowResult does.
+  Log* log = &world().log();
+  showRewardedVideo(world(), [log](ShowResult result) { logShowResult(*log, result); });
 }
 
 void Menugraphicspause::HandleShowResult(ShowResult result) {

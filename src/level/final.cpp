@@ -1,6 +1,6 @@
 #include "level/final.h"
 
-#include "ads/show_result_log.h"
+#include "ads/video_requests.h"
 #include "engine/world.h"
 #include "game_state/keys.h"
 #include "level/dinosaur_count.h"
@@ -96,15 +96,9 @@ Routine Final::delayinit() {
 }
 
 void Final::ShowRewardedAd() {
-  auto* ads = world().service<RewardedVideoService>();
-  if (!ads || !ads->isReady("video")) return;
-  // The answer may come after the scene is gone: then only the log hears of it.
-  ads->show("video", [self = Ref<Final>(this), log = &log()](ShowResult result) {
-    if (Final* panel = self.get())
-      panel->HandleShowResult(result);
-    else
-      logShowResult(*log, result);
-  });
+  // The answer may come after the scene is gone, so it is only logged, as HandleShowResult does.
+  Log* log = &world().log();
+  showRewardedVideo(world(), [log](ShowResult result) { logShowResult(*log, result); });
 }
 
 void Final::HandleShowResult(ShowResult result) {

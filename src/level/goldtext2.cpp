@@ -22,8 +22,7 @@ void Goldtext2::onFrame() {
   // Built in a buffer of our own so a map without a line leaves the shown text as it was.
   if (level_rules::targetLineText(mode, p.get(keys::Gold), line_) && line_ != text->text)
     text->text.assign(line_);
-  level_rules::layoutHudText(*text, textColor, horizontalOffsetAmt, verticalOffsetAmt, fontScale,
-                             world().screen());
+  layout(*text);
 }
 
 }  // namespace sd

@@ -1,8 +1,18 @@
-#include "ads/show_result_log.h"
+#include "ads/video_requests.h"
+
+#include <utility>
 
 #include "engine/log.h"
+#include "engine/world.h"
 
 namespace sd {
+
+bool showRewardedVideo(World& world, std::function<void(ShowResult)> onResult) {
+  auto* ads = world.service<RewardedVideoService>();
+  if (!ads || !ads->isReady(kVideoPlacement)) return false;
+  ads->show(kVideoPlacement, std::move(onResult));
+  return true;
+}
 
 void logShowResult(Log& log, ShowResult result) {
   switch (result) {
