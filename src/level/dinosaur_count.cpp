@@ -152,10 +152,6 @@ void DinosaurCount::showBanner() {
   label->text = std::move(text);
 }
 
-void DinosaurCount::layoutCountdown(HudText& text) {
-  layout(text);
-}
-
 void DinosaurCount::onFrame() {
   Prefs& p = prefs();
   const float dt = time().deltaTime();
@@ -169,7 +165,7 @@ void DinosaurCount::onFrame() {
     if (text) {
       text->text.assign("TIME: ");
       level_rules::appendClock(DinoCount, text->text);
-      layoutCountdown(*text);
+      layout(*text);
       if (DinoCount < 30.f) text->color = Color{1.f, 0.f, 0.f, 1.f};
     }
     if (DinoCount <= 0.f) {
@@ -189,11 +185,11 @@ void DinosaurCount::onFrame() {
       p.get(keys::FREEMODE) == 1 || p.get(keys::SurvivalMode) == 1 || p.get(keys::Assault) == 1;
   if (text && p.get(keys::EndLevel) == 0 && otherMode) {
     text->text.clear();
-    layoutCountdown(*text);
+    layout(*text);
   }
   if (text && p.get(keys::EndLevel) == 1) {
     text->text.clear();
-    layoutCountdown(*text);
+    layout(*text);
   }
   if ((p.get(keys::SurvivalMode) == 1 || p.get(keys::Assault) == 1) &&
       p.get(keys::GoldLevel) >= p.get(keys::Gold)) {

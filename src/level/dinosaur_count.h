@@ -31,7 +31,6 @@ class DinosaurCount : public HudLine {
  private:
   void armLoadout();
   void showBanner();
-  void layoutCountdown(HudText& text);
   void unlockNextLevel();
 };
 
