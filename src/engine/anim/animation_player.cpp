@@ -1,9 +1,12 @@
 #include "engine/anim/animation_player.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
+#include "engine/anim/animation_track.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/time.h"
@@ -106,10 +109,12 @@ void AnimationPlayer::addClip(std::string name, float length, WrapMode wrap, int
   clip.wrap = wrap;
   clip.layer = layer;
   clip.speed = speed;
-  if (AnimationClip* existing = find(clip.name))
+  if (AnimationClip* existing = find(clip.name)) {
     *existing = std::move(clip);
-  else
+  } else {
     clips_.push_back(std::move(clip));
+    if (tracksBound_) bindTracks();  // tracks of the new clip join in
+  }
 }
 
 float AnimationPlayer::clipLength(std::string_view name) const {
@@ -308,6 +313,128 @@ void AnimationPlayer::onFrame() {
     } else if (c.time >= c.length || c.time < 0) {
       rewind(c);
     }
+  }
+  applyPoses();
+}
+
+// --- key-framed motion -----------------------------------------------------------------------------------
+
+void AnimationPlayer::bindTracks() {
+  tracksBound_ = true;
+  // A rebind (a clip was added) keeps the rest poses taken the first time.
+  std::vector<TrackedPart> previous = std::move(parts_);
+  parts_.clear();
+  tracks_.clear();
+  std::vector<AnimationTrack*> found;
+  object().getAllInChildren<AnimationTrack>(found, true);
+  std::string problem;
+  for (AnimationTrack* track : found) {
+    // A track belongs to the nearest player above it; a nested model animates itself.
+    SceneObject* owner = &track->object();
+    while (owner && !owner->get<AnimationPlayer>()) owner = owner->parent();
+    if (owner != &object()) continue;
+    if (!track->valid(problem)) {
+      log().warningf("AnimationTrack on {}: the track of clip \"{}\" {}; it is left out.",
+                     track->object().path(), track->clip, problem);
+      continue;
+    }
+    int clipIndex = -1;
+    for (std::size_t i = 0; i < clips_.size(); ++i)
+      if (clips_[i].name == track->clip) clipIndex = static_cast<int>(i);
+    if (clipIndex < 0) {
+      log().warningf(
+          "AnimationTrack on {}: the clip \"{}\" is not a clip of the AnimationPlayer on {}; "
+          "the track is left out.",
+          track->object().path(), track->clip, object().path());
+      continue;
+    }
+    SceneObject& part = track->object();
+    auto at = std::find_if(parts_.begin(), parts_.end(),
+                           [&](const TrackedPart& p) { return p.part.get() == &part; });
+    if (at == parts_.end()) {
+      TrackedPart p;
+      p.part = Ref<SceneObject>(part);
+      p.restPosition = part.placement().localPosition();
+      p.restRotation = part.placement().localRotation();
+      for (const TrackedPart& old : previous) {
+        if (old.part.get() == &part) {
+          p.restPosition = old.restPosition;
+          p.restRotation = old.restRotation;
+        }
+      }
+      parts_.push_back(p);
+    }
+  }
+  // Group the tracks by part so each part is posed from one contiguous run.
+  for (TrackedPart& p : parts_) {
+    p.first = tracks_.size();
+    for (AnimationTrack* track : found) {
+      if (&track->object() != p.part.get() || !track->valid(problem)) continue;
+      for (std::size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].name == track->clip)
+          tracks_.push_back({Ref<AnimationTrack>(*track), static_cast<int>(i)});
+    }
+    p.count = tracks_.size() - p.first;
+  }
+}
+
+void AnimationPlayer::applyPoses() {
+  if (!tracksBound_) bindTracks();
+  if (parts_.empty()) return;
+  bool anyPlaying = false;
+  for (const BoundTrack& b : tracks_) {
+    const AnimationClip& c = clips_[static_cast<std::size_t>(b.clip)];
+    if (c.playing && c.weight > 0) anyPlaying = true;
+  }
+  if (!anyPlaying && !posed_) return;  // at rest and already showing it: touch nothing
+  posed_ = anyPlaying;
+
+  for (TrackedPart& p : parts_) {
+    SceneObject* part = p.part.get();
+    if (!part) continue;
+    glm::vec3 position = p.restPosition;
+    glm::quat rotation = p.restRotation;
+    // Layers in ascending order; each blends over what the lower ones made by its own total weight.
+    int layer = std::numeric_limits<int>::min();
+    for (;;) {
+      int next = std::numeric_limits<int>::max();
+      bool found = false;
+      for (std::size_t i = p.first; i < p.first + p.count; ++i) {
+        const AnimationClip& c = clips_[static_cast<std::size_t>(tracks_[i].clip)];
+        if (c.playing && c.weight > 0 && c.layer > layer && c.layer <= next) {
+          next = c.layer;
+          found = true;
+        }
+      }
+      if (!found) break;
+      layer = next;
+      float rotationWeight = 0, positionWeight = 0;
+      glm::vec3 positionSum{0.f};
+      glm::quat rotationSum{0.f, 0.f, 0.f, 0.f};
+      for (std::size_t i = p.first; i < p.first + p.count; ++i) {
+        const AnimationClip& c = clips_[static_cast<std::size_t>(tracks_[i].clip)];
+        const AnimationTrack* track = tracks_[i].track.get();
+        if (!track || !c.playing || c.weight <= 0 || c.layer != layer) continue;
+        if (track->hasRotation()) {
+          glm::quat q = track->rotationAt(c.time);
+          if (glm::dot(q, rotationSum) < 0) q = -q;  // stay in one hemisphere so the blend cannot flip
+          rotationSum += q * c.weight;
+          rotationWeight += c.weight;
+        }
+        if (track->hasPosition()) {
+          positionSum += track->positionAt(c.time) * c.weight;
+          positionWeight += c.weight;
+        }
+      }
+      if (rotationWeight > 0) {
+        const glm::quat layerRotation = glm::normalize(rotationSum);
+        rotation = glm::slerp(rotation, layerRotation, std::min(rotationWeight, 1.f));
+      }
+      if (positionWeight > 0)
+        position = glm::mix(position, positionSum / positionWeight, std::min(positionWeight, 1.f));
+    }
+    part->placement().setLocalPosition(position);
+    part->placement().setLocalRotation(rotation);
   }
 }
 

@@ -4,8 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/anim/animation_clip.h"
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "engine/type_registry.h"
 
 namespace sd {
@@ -30,6 +34,16 @@ namespace sd {
 // Time: clips advance with scaled game time in the player's frame update (a disabled player holds still), so
 // a clip's time is the game time since it started: one started during a frame begins advancing on the next.
 // Once-clips stop at their end and rewind; loop clips wrap.
+//
+// Motion: `AnimationTrack` components on the object and the children below it (not below another player)
+// hold each clip's key frames per body part. Every frame the player samples the tracks of the playing
+// clips and writes each tracked part's local pose: layers blend in ascending order, each over the result
+// of the layers below by its total weight, so "shoot" on layer 0 covers "walk" on layer -1 while it plays
+// and a cross-fade moves smoothly between poses. With no clip playing the parts return to the pose they
+// had when the player first ran (their rest pose).
+class AnimationTrack;
+class SceneObject;
+
 class AnimationPlayer : public Component {
  public:
   static constexpr float kDefaultFadeSeconds = 0.3f;
@@ -100,11 +114,29 @@ class AnimationPlayer : public Component {
   void start(AnimationClip& clip);
   static void rewind(AnimationClip& clip);
   long frameNow() const;
+  void bindTracks();
+  void applyPoses();
+
+  // A tracked body part: its rest pose and its tracks, which are tracks_[first, first + count).
+  struct TrackedPart {
+    Ref<SceneObject> part;
+    glm::vec3 restPosition{0.f};
+    glm::quat restRotation{1.f, 0.f, 0.f, 0.f};
+    std::size_t first = 0, count = 0;
+  };
+  struct BoundTrack {
+    Ref<AnimationTrack> track;
+    int clip = -1;  // index into clips_
+  };
 
   std::vector<AnimationClip> clips_;
   WrapMode defaultWrap_ = WrapMode::Once;
   unsigned startCounter_ = 0;
   bool parsed_ = false;
+  std::vector<TrackedPart> parts_;
+  std::vector<BoundTrack> tracks_;
+  bool tracksBound_ = false;
+  bool posed_ = false;  // some part left its rest pose; it is put back once nothing plays
 };
 
 }  // namespace sd

@@ -1,0 +1,85 @@
+#include "engine/anim/animation_track.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace sd {
+
+SD_REGISTER_COMPONENT(AnimationTrack);
+
+void AnimationTrack::describe(TypeInfo<AnimationTrack>& t) {
+  t.field("clip", &AnimationTrack::clip)
+      .field("times", &AnimationTrack::times)
+      .field("rotations", &AnimationTrack::rotations)
+      .field("positions", &AnimationTrack::positions);
+}
+
+bool AnimationTrack::valid(std::string& problem) const {
+  if (times.empty()) {
+    problem = "has no key times";
+    return false;
+  }
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    if (!std::isfinite(times[i]) || (i > 0 && times[i] < times[i - 1])) {
+      problem = fmt::format("has key time {} out of order or not a number", i);
+      return false;
+    }
+  }
+  if (!rotations.empty() && rotations.size() != times.size()) {
+    problem = fmt::format("has {} rotations for {} key times", rotations.size(), times.size());
+    return false;
+  }
+  if (!positions.empty() && positions.size() != times.size()) {
+    problem = fmt::format("has {} positions for {} key times", positions.size(), times.size());
+    return false;
+  }
+  if (rotations.empty() && positions.empty()) {
+    problem = "has neither rotations nor positions";
+    return false;
+  }
+  return true;
+}
+
+void AnimationTrack::onCreate() {
+  rotationKeys_.clear();
+  rotationKeys_.reserve(rotations.size());
+  for (const glm::vec3& degrees : rotations) rotationKeys_.push_back(glm::quat(glm::radians(degrees)));
+}
+
+void AnimationTrack::locate(float seconds, std::size_t& index, float& fraction) const {
+  fraction = 0;
+  if (seconds <= times.front()) {
+    index = 0;
+    return;
+  }
+  if (seconds >= times.back()) {
+    index = times.size() - 1;
+    return;
+  }
+  const auto next = std::upper_bound(times.begin(), times.end(), seconds);
+  index = static_cast<std::size_t>(next - times.begin()) - 1;
+  const float span = times[index + 1] - times[index];
+  fraction = span > 0 ? (seconds - times[index]) / span : 0.f;
+}
+
+glm::quat AnimationTrack::rotationAt(float seconds) const {
+  // onCreate converts the keys; a track made in code and sampled before it went live converts here.
+  if (rotationKeys_.size() != rotations.size()) const_cast<AnimationTrack*>(this)->onCreate();
+  std::size_t i;
+  float f;
+  locate(seconds, i, f);
+  if (f <= 0 || i + 1 >= rotationKeys_.size()) return rotationKeys_[i];
+  return glm::slerp(rotationKeys_[i], rotationKeys_[i + 1], f);
+}
+
+glm::vec3 AnimationTrack::positionAt(float seconds) const {
+  std::size_t i;
+  float f;
+  locate(seconds, i, f);
+  if (f <= 0 || i + 1 >= positions.size()) return positions[i];
+  return glm::mix(positions[i], positions[i + 1], f);
+}
+
+}  // namespace sd

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/component.h"
+#include "engine/type_registry.h"
+
+namespace sd {
+
+// The key frames of one clip for the object it sits on: a body part of a model animated by the nearest
+// AnimationPlayer above it (or on the same object). Nothing is skinned: the player writes the sampled,
+// blended local pose of each tracked part every frame, so a zombie built of boxes swings its legs.
+//
+// Content (one component per clip and part):
+//   {"type": "AnimationTrack", "clip": "walk",
+//    "times": [0, 0.5, 1.0],                           // seconds, ascending, at clip speed 1
+//    "rotations": [[30,0,0], [-30,0,0], [30,0,0]],      // local Euler degrees per key (or empty)
+//    "positions": [[0,0.9,0], [0,0.95,0], [0,0.9,0]]}   // local positions per key (or empty)
+// A track with no keys, or whose rotation/position lists do not match its times, leaves the part alone
+// (the player says so once in the log). Between keys poses are interpolated (positions linearly,
+// rotations by slerp); before the first and after the last key the end key holds.
+class AnimationTrack : public Component {
+ public:
+  static void describe(TypeInfo<AnimationTrack>& t);
+
+  std::string clip;
+  std::vector<float> times;
+  std::vector<glm::vec3> rotations;  // Euler degrees (pitch x, yaw y, roll z)
+  std::vector<glm::vec3> positions;
+
+  // Whether the key lists fit together; `problem` says why not.
+  bool valid(std::string& problem) const;
+  bool hasRotation() const { return !rotations.empty(); }
+  bool hasPosition() const { return !positions.empty(); }
+  // The pose at `seconds` into the clip. Call only on a valid track.
+  glm::quat rotationAt(float seconds) const;
+  glm::vec3 positionAt(float seconds) const;
+
+  void onCreate() override;
+
+ private:
+  // Index of the key at or before `seconds` and the fraction towards the next one.
+  void locate(float seconds, std::size_t& index, float& fraction) const;
+  std::vector<glm::quat> rotationKeys_;  // converted once from the Euler degrees
+};
+
+}  // namespace sd

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/animation_player.h"
+#include "engine/anim/animation_track.h"
+#include "engine/anim/state_animator.h"
+#include "engine/scene_object.h"
+#include "engine/world.h"
+#include "support/world_steps.h"
+
+namespace sd {
+namespace {
+
+// Pitch of a part in degrees, read back from its local rotation.
+float pitchOf(const SceneObject& part) {
+  return glm::degrees(glm::eulerAngles(part.placement().localRotation()).x);
+}
+
+// A model with one leg that swings forward and back on "walk" (loop) and lifts on "shoot" (layer 0).
+struct LegFixture : ::testing::Test {
+  World world;
+  SceneObject& model = world.createObject("Model");
+  SceneObject& leg = world.createObject("LegL", &model);
+  AnimationPlayer& anim = model.add<AnimationPlayer>();
+
+  void SetUp() override {
+    leg.placement().setLocalPosition({0.2f, 0.9f, 0});
+    anim.addClip("walk", 1.f, WrapMode::Loop, -1);
+    anim.addClip("shoot", 0.5f, WrapMode::Once, 0);
+    auto& walk = leg.add<AnimationTrack>();
+    walk.clip = "walk";
+    walk.times = {0, 0.25f, 0.5f, 0.75f, 1};
+    walk.rotations = {{0, 0, 0}, {30, 0, 0}, {0, 0, 0}, {-30, 0, 0}, {0, 0, 0}};
+    auto& shoot = leg.add<AnimationTrack>();
+    shoot.clip = "shoot";
+    shoot.times = {0, 0.5f};
+    shoot.positions = {{0.2f, 1.2f, 0}, {0.2f, 1.2f, 0}};
+  }
+};
+
+TEST_F(LegFixture, WalkSwingsTheLegThroughItsKeysAndLoops) {
+  anim.play("walk");  // started between frames: the next frame advances it
+  struct Sample {
+    float seconds;
+    float pitch;
+  };
+  for (const Sample s :
+       {Sample{0.25f, 30.f}, Sample{0.25f, 0.f}, Sample{0.25f, -30.f}, Sample{0.375f, 15.f}}) {
+    test::runSeconds(world, s.seconds, 0.025f);
+    EXPECT_NEAR(pitchOf(leg), s.pitch, 1.5f) << "after another " << s.seconds << " s";
+  }
+}
+
+TEST_F(LegFixture, HigherLayerCoversLowerAndRestReturnsWhenNothingPlays) {
+  anim.play("walk");
+  anim.play("shoot");
+  test::runSeconds(world, 0.2f);
+  EXPECT_NEAR(leg.placement().localPosition().y, 1.2f, 1e-3f) << "shoot lifts the leg over the walk";
+  test::runSeconds(world, 0.5f);  // shoot ends; walk still plays and has no position track
+  EXPECT_NEAR(leg.placement().localPosition().y, 0.9f, 1e-3f);
+  anim.stop();
+  world.step(0.05f);
+  EXPECT_NEAR(pitchOf(leg), 0.f, 1e-3f);
+  EXPECT_NEAR(leg.placement().localPosition().y, 0.9f, 1e-3f);
+}
+
+TEST_F(LegFixture, CrossFadeBlendsBetweenPoses) {
+  auto& idle = leg.add<AnimationTrack>();
+  idle.clip = "idle";
+  idle.times = {0};
+  idle.rotations = {{0, 0, 0}};
+  anim.addClip("idle", 1.f, WrapMode::Loop, -1);
+  auto& run = leg.add<AnimationTrack>();
+  run.clip = "run";
+  run.times = {0};
+  run.rotations = {{40, 0, 0}};
+  anim.addClip("run", 1.f, WrapMode::Loop, -1);
+  anim.play("idle");
+  world.step(0.05f);
+  anim.crossFade("run", 1.f);
+  test::runSeconds(world, 0.5f);
+  const float halfway = pitchOf(leg);
+  EXPECT_GT(halfway, 10.f);
+  EXPECT_LT(halfway, 30.f);
+  test::runSeconds(world, 0.7f);
+  EXPECT_NEAR(pitchOf(leg), 40.f, 0.5f);
+}
+
+TEST(AnimationTrackSpec, BadTracksAreReportedAndLeftOut) {
+  struct Case {
+    std::vector<float> times;
+    std::vector<glm::vec3> rotations;
+    const char* problem;
+  };
+  for (const Case& c : {Case{{}, {}, "no key times"}, Case{{0, 1}, {{0, 0, 0}}, "1 rotations for 2"},
+                        Case{{1, 0}, {{0, 0, 0}, {0, 0, 0}}, "out of order"}, Case{{0}, {}, "neither"}}) {
+    World world;
+    SceneObject& model = world.createObject("Model");
+    SceneObject& arm = world.createObject("Arm", &model);
+    auto& anim = model.add<AnimationPlayer>();
+    anim.addClip("walk", 1.f, WrapMode::Loop);
+    auto& track = arm.add<AnimationTrack>();
+    track.clip = "walk";
+    track.times = c.times;
+    track.rotations = c.rotations;
+    anim.play("walk");
+    test::runSeconds(world, 0.2f);
+    EXPECT_EQ(test::logLinesAbout(world, LogLevel::Warning, c.problem), 1) << c.problem;
+    EXPECT_EQ(arm.placement().localRotation(), glm::quat(1, 0, 0, 0));
+  }
+}
+
+TEST(StateAnimatorStates, FirstTrueStatePicksTheClip) {
+  World world;
+  SceneObject& model = world.createObject("Model");
+  model.setActive(false);  // content sets the fields before the animator first runs
+  auto& anim = model.add<AnimationPlayer>();
+  for (const char* c : {"idle", "walk", "run", "shoot"}) anim.addClip(c, 1.f, WrapMode::Loop);
+  auto& animator = model.add<StateAnimator>();
+  animator.parameters = {"Idle=true", "Walk", "Run", "Attacking"};
+  animator.states = {"Attacking=shoot", "Run=run", "Walk=walk", "Idle=idle"};
+  animator.fadeSeconds = 0;
+  model.setActive(true);
+  struct Step {
+    const char* set;
+    bool value;
+    const char* clip;
+  };
+  world.step(0.05f);
+  EXPECT_EQ(anim.currentClip(), "idle");
+  for (const Step s :
+       {Step{"Walk", true, "walk"}, Step{"Attacking", true, "shoot"}, Step{"Run", true, "shoot"},
+        Step{"Attacking", false, "run"}, Step{"Run", false, "walk"}}) {
+    animator.setBool(s.set, s.value);
+    world.step(0.05f);
+    world.step(0.05f);
+    EXPECT_EQ(anim.currentClip(), s.clip) << s.set << "=" << s.value;
+  }
+}
+
+}  // namespace
+}  // namespace sd
