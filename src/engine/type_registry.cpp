@@ -55,6 +55,10 @@ const char* argKindName(ArgKind kind) {
       return "a quoted text";
     case ArgKind::ObjectRef:
       return "an object path or none";
+    case ArgKind::Vec3:
+      return "three numbers";
+    case ArgKind::Placement:
+      return "an object path or none";
   }
   return "a value";
 }
@@ -137,6 +141,18 @@ template <>
 Ref<SceneObject> argAs<Ref<SceneObject>>(const Value& v) {
   if (auto* h = std::get_if<Handled*>(&v)) return Ref<SceneObject>(asObject(*h));
   return {};
+}
+
+template <>
+glm::vec3 argAs<glm::vec3>(const Value& v) {
+  if (auto* p = std::get_if<glm::vec3>(&v)) return *p;
+  return glm::vec3(0.f);
+}
+template <>
+Placement* argAs<Placement*>(const Value& v) {
+  if (auto* h = std::get_if<Handled*>(&v))
+    if (SceneObject* o = asObject(*h)) return &o->placement();
+  return nullptr;
 }
 
 Handled* startOpRoutine(Component& c, const std::string& name, Routine r) {

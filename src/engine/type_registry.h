@@ -19,6 +19,7 @@
 namespace sd {
 
 class Component;
+class Placement;
 class SceneObject;
 struct TypeDesc;
 
@@ -63,7 +64,8 @@ struct FieldDesc {
   std::function<Component*(SceneObject&)> pick;
 };
 
-enum class ArgKind { Bool, Int, Float, String, ObjectRef };
+// Placement arguments arrive as the placement of an object (or null for none).
+enum class ArgKind { Bool, Int, Float, String, ObjectRef, Vec3, Placement };
 const char* argKindName(ArgKind kind);
 
 struct OpDesc {
@@ -156,6 +158,14 @@ template <>
 struct ArgTraits<Ref<SceneObject>> {
   static constexpr ArgKind kind = ArgKind::ObjectRef;
 };
+template <>
+struct ArgTraits<glm::vec3> {
+  static constexpr ArgKind kind = ArgKind::Vec3;
+};
+template <>
+struct ArgTraits<Placement*> {
+  static constexpr ArgKind kind = ArgKind::Placement;
+};
 
 template <class A>
 A argAs(const Value& v);
@@ -169,6 +179,10 @@ template <>
 std::string argAs<std::string>(const Value& v);
 template <>
 Ref<SceneObject> argAs<Ref<SceneObject>>(const Value& v);
+template <>
+glm::vec3 argAs<glm::vec3>(const Value& v);
+template <>
+Placement* argAs<Placement*>(const Value& v);
 
 template <class T>
 struct IsRef : std::false_type {};
