@@ -193,7 +193,6 @@ FieldKind fieldKindOf(ArgKind kind) {
     case ArgKind::Vec3:
       return FieldKind::Vec3;
     case ArgKind::ObjectRef:
-    case ArgKind::Placement:
       return FieldKind::ObjectRef;
   }
   return FieldKind::ObjectRef;
@@ -259,17 +258,17 @@ bool readValue(World* world, FieldKind kind, const FieldDesc* field, const Scrip
       if (!isPathWord(word)) break;
       if (!world) return true;
       std::string objectPath = word, typeName;
-      if (kind == FieldKind::ComponentRef)
-        if (const auto colon = word.rfind(':'); colon != std::string::npos && colon > 0) {
-          objectPath = word.substr(0, colon);
-          typeName = word.substr(colon + 1);
-        }
+      // An object argument may name a component too; operations taking a component get it that way.
+      if (const auto colon = word.rfind(':'); colon != std::string::npos && colon > 0) {
+        objectPath = word.substr(0, colon);
+        typeName = word.substr(colon + 1);
+      }
       SceneObject* object = world->findPath(objectPath);
       if (!object) {
         why = "no object at '" + objectPath + "'";
         return false;
       }
-      if (kind == FieldKind::ObjectRef) {
+      if (kind == FieldKind::ObjectRef && typeName.empty()) {
         out = static_cast<Handled*>(object);
         return true;
       }
@@ -419,16 +418,22 @@ bool anyTextShows(World& world, const std::string& text) {
   return found;
 }
 
-// Words an operation's parameters take, in order.
-std::size_t argumentWords(const OpDesc& op) {
-  std::size_t n = 0;
-  for (ArgKind k : op.params) n += wordsFor(fieldKindOf(k));
-  return n;
+// A point argument is three numbers, or one word "x,y,z" as buttons write it.
+std::size_t argumentWordsAt(ArgKind kind, const ScriptLine& line, std::size_t at) {
+  if (kind == ArgKind::Vec3 && at < line.words.size() && line.words[at].find(',') != std::string::npos)
+    return 1;
+  return wordsFor(fieldKindOf(kind));
 }
 
 bool readArguments(World* world, const OpDesc& op, const std::string& name, const ScriptLine& line,
                    std::vector<Value>& args, std::string& why) {
-  const std::size_t given = line.words.size() - 2, want = argumentWords(op);
+  std::size_t want = 0;
+  for (std::size_t i = 0, at = 2; i < op.params.size(); ++i) {
+    const std::size_t n = argumentWordsAt(op.params[i], line, at);
+    want += n;
+    at += n;
+  }
+  const std::size_t given = line.words.size() - 2;
   if (given != want) {
     why = name + " takes " + std::to_string(op.params.size()) + " argument(s)";
     if (want != op.params.size()) why += " in " + std::to_string(want) + " words";
@@ -438,11 +443,20 @@ bool readArguments(World* world, const OpDesc& op, const std::string& name, cons
   std::size_t at = 2;
   for (ArgKind k : op.params) {
     Value v;
-    if (!readValue(world, fieldKindOf(k), nullptr, line, at, v, why)) {
-      if (why.rfind("no object", 0) != 0) why = "argument '" + line.words[at] + "' is not " + argKindName(k);
+    const std::size_t n = argumentWordsAt(k, line, at);
+    bool ok = false;
+    if (k == ArgKind::Vec3 && n == 1) {
+      glm::vec3 p;
+      ok = !line.quoted[at] && parseVec3Argument(line.words[at], p);
+      if (ok) v = p;
+    } else {
+      ok = readValue(world, fieldKindOf(k), nullptr, line, at, v, why);
+    }
+    if (!ok) {
+      if (why.rfind("no ", 0) != 0) why = "argument '" + line.words[at] + "' is not " + argKindName(k);
       return false;
     }
-    at += wordsFor(fieldKindOf(k));
+    at += n;
     args.push_back(std::move(v));
   }
   return true;

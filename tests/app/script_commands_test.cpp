@@ -21,7 +21,7 @@
 namespace sd {
 namespace {
 
-// One field of every kind a script writes, and operations that take a point and a placement.
+// One field of every kind a script writes, and operations that take a point and an object.
 class Gauge : public Component {
  public:
   static void describe(TypeInfo<Gauge>& t) {
@@ -49,7 +49,7 @@ class Gauge : public Component {
   int enables = 0;
 
   void Shift(glm::vec3 by) { offset += by; }
-  void Follow(Placement* p) { offset = p ? p->position() : glm::vec3(-1.f); }
+  void Follow(Ref<SceneObject> o) { offset = o ? o->placement().position() : glm::vec3(-1.f); }
   void onEnable() override { prefs().set("gaugeEnables", prefs().get("gaugeEnables") + 1); }
 };
 SD_REGISTER_COMPONENT(Gauge);
@@ -118,14 +118,15 @@ TEST(ScriptCommands, FieldWritesAndExpectFieldReadsEveryKind) {
   }
 }
 
-TEST(ScriptCommands, CallOnAPathReachesThatObjectsComponentWithPointAndPlacementArguments) {
+TEST(ScriptCommands, CallOnAPathReachesThatObjectsComponentWithPointAndObjectArguments) {
   CommandWorld w;
   std::string message;
   ASSERT_EQ(w.run("call /B:Gauge.Shift 1 2 3\ncall /B:Gauge.Shift 0.5 0 0\n"
                   "expect field /B:Gauge.offset 1.5 2 3\nexpect field /A:Gauge.offset 0 0 0\n"
                   "call /A:Gauge.Follow /A\nexpect field /A:Gauge.offset 1 2 3\n"
                   "call /A:Gauge.Follow none\nexpect field /A:Gauge.offset -1 -1 -1\n"
-                  "call Gauge.Shift 0 0 4\nexpect field /A:Gauge.offset -1 -1 3\n",
+                  "call Gauge.Shift 0 0 4\nexpect field /A:Gauge.offset -1 -1 3\n"
+                  "call /A:Gauge.Shift 1,1,1\nexpect field /A:Gauge.offset 0 0 4\n",
                   message),
             ScriptOutcome::Passed)
       << message;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <sstream>
 
 #include "engine/scene_object.h"
 #include "engine/world.h"
@@ -134,16 +133,7 @@ bool argumentValue(World& world, ArgKind kind, std::string_view text, Value& out
         text = text.substr(1, text.size() - 2);
       out = std::string(text);
       return true;
-    case ArgKind::Vec3: {
-      // Three numbers apart by spaces, as a script writes them.
-      glm::vec3 v(0.f);
-      std::istringstream in{std::string(text)};
-      if (!(in >> v.x >> v.y >> v.z) || !(in >> std::ws).eof()) return false;
-      out = v;
-      return true;
-    }
     case ArgKind::ObjectRef:
-    case ArgKind::Placement:
       if (text == "none") {
         out = static_cast<Handled*>(nullptr);
         return true;
@@ -153,6 +143,12 @@ bool argumentValue(World& world, ArgKind kind, std::string_view text, Value& out
         return true;
       }
       return false;
+    case ArgKind::Vec3: {
+      glm::vec3 p;
+      if (!parseVec3Argument(text, p)) return false;
+      out = p;
+      return true;
+    }
   }
   return false;
 }
