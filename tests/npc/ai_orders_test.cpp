@@ -88,7 +88,9 @@ TEST(AIOrders, UsesWithinHalfASecondToggleOnceAndThirtyFourQuickUsesTellAJoke) {
   for (int i = 0; i < 34; ++i) {
     ally.CommandNPC();
     if (ally.jokePlaying == yard.now()) ++jokes;
-    if (i == 32) EXPECT_EQ(jokes, 0);
+    if (i == 32) {
+      EXPECT_EQ(jokes, 0);
+    }
     yard.run(0.1f);
   }
   EXPECT_EQ(jokes, 1);
