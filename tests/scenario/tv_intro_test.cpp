@@ -5,9 +5,11 @@
 #include "engine/audio/audio_service.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/camera.h"
+#include "engine/content_library.h"
 #include "engine/render/render_texture.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
+#include "player/camera_control.h"
 #include "scenario/cameramovements.h"
 #include "support/world_steps.h"
 
@@ -61,6 +63,33 @@ TEST(TvIntro, FromTheTvIntoThePlayersViewAfterOneSecond) {
   world.step(0.05f);
   auto& backend = static_cast<NullAudioBackend&>(audio.backend());
   EXPECT_EQ(backend.listenerPosition(), glm::vec3(5, 2, 0)) << "the game is heard from the first room camera";
+}
+
+}  // namespace
+}  // namespace sd
+
+namespace sd {
+namespace {
+
+TEST(SlenderFigure, TurnsToStareAtThePlayerWithoutMoving) {
+  World world;
+  world.content().setRoot(SMASHDOWN_SOURCE_CONTENT);
+  SceneObject& player = world.createObject("Player");
+  player.placement().setPosition({10, 0, 0});
+  SceneObject& camera = world.createObject("Camera");
+  camera.setTag("MainCamera");
+  camera.add<Camera>();
+  camera.add<CameraControl>().playerObj = Ref<SceneObject>(player);
+  SceneObject& slender =
+      world.instantiate(*world.content().templateObject("slender"), {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(slender.tag(), "Slender");
+  test::runSeconds(world, 0.5f);
+  const glm::vec3 facing = slender.placement().forward();
+  EXPECT_GT(facing.x, 0.2f) << "turning towards the player";
+  EXPECT_LT(facing.x, 0.9f) << "but slowly";
+  test::runSeconds(world, 2.f);
+  EXPECT_NEAR(slender.placement().forward().x, 1.f, 1e-3f);
+  EXPECT_EQ(slender.placement().position(), glm::vec3(0, 0, 0));
 }
 
 }  // namespace
