@@ -145,7 +145,9 @@ TEST(AISenses, FriendlyNpcsNeverTakeThePlayerAndTheGolfCartSeesNothing) {
     for (int i = 0; i < 10; ++i) {
       yard.run(0.3f);
       EXPECT_FALSE(npc.targetVisible) << kind;
-      if (k == "friendly") EXPECT_FALSE(npc.target) << kind;
+      if (k == "friendly") {
+        EXPECT_FALSE(npc.target) << kind;
+      }
     }
     EXPECT_NE(std::string(npc.currentRoutine()), "attack") << kind;
   }
