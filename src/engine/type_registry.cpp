@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/component.h"
+#include "engine/message_id.h"
 #include "engine/scene_object.h"
 
 namespace sd {
@@ -70,6 +71,29 @@ const OpDesc* TypeDesc::op(std::string_view n) const {
     if (o.name == n) return &o;
   return nullptr;
 }
+
+const OpDesc* TypeDesc::op(int messageId) const {
+  if (messageId == 0) return nullptr;
+  for (const auto& o : ops)
+    if (o.id == messageId) return &o;
+  return nullptr;
+}
+
+int TypeRegistry::operationId(std::string_view name) {
+  auto it = operationIds_.find(name);
+  if (it != operationIds_.end()) return it->second;
+  const int id = static_cast<int>(operationIds_.size()) + 1;
+  operationIds_.emplace(std::string(name), id);
+  return id;
+}
+
+int TypeRegistry::findOperationId(std::string_view name) const {
+  auto it = operationIds_.find(name);
+  return it == operationIds_.end() ? 0 : it->second;
+}
+
+MessageId::MessageId(std::string_view operationName)
+    : id_(TypeRegistry::instance().operationId(operationName)) {}
 
 bool TypeDesc::is(std::string_view typeName) const {
   return name == typeName || std::find(bases.begin(), bases.end(), typeName) != bases.end();
@@ -139,7 +163,11 @@ Ref<SceneObject> argAs<Ref<SceneObject>>(const Value& v) {
   return {};
 }
 
-Handled* startOpRoutine(Component& c, const std::string& name, Routine r) {
+int operationId(std::string_view name) {
+  return TypeRegistry::instance().operationId(name);
+}
+
+Handled* startOpRoutine(Component& c, const char* name, Routine r) {
   c.startRoutine(name, std::move(r));
   return nullptr;
 }
