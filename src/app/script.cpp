@@ -271,6 +271,14 @@ bool argumentFor(World& world, ArgKind kind, const std::string& word, bool quote
         return false;
       }
       break;
+    case ArgKind::Vec3: {
+      glm::vec3 p;
+      if (!quoted && parseVec3Argument(word, p)) {
+        out = p;
+        return true;
+      }
+      break;
+    }
   }
   why = "argument '" + word + "' is not " + argKindName(kind);
   return false;

@@ -1,5 +1,7 @@
 #include "engine/camera.h"
 
+#include "engine/render/render_texture.h"
+
 namespace sd {
 
 SD_REGISTER_COMPONENT(Camera);
@@ -8,7 +10,8 @@ void Camera::describe(TypeInfo<Camera>& t) {
   t.field("fieldOfView", &Camera::fieldOfView)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
-      .field("background", &Camera::background);
+      .field("background", &Camera::background)
+      .field("targetTexture", &Camera::targetTexture);
 }
 
 }  // namespace sd

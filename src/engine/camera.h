@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "engine/type_registry.h"
 
 namespace sd {
 
-// A viewpoint. The main camera is the first enabled one on an active object tagged "MainCamera".
+class RenderTexture;
+
+// A viewpoint. The main camera is the first enabled one on an active object tagged "MainCamera". A camera
+// with a `targetTexture` draws into that texture instead of the screen.
 class Camera : public Component {
  public:
   static void describe(TypeInfo<Camera>& t);
@@ -14,6 +18,7 @@ class Camera : public Component {
   float nearClip = 0.1f;
   float farClip = 500.f;
   Color background{0.45f, 0.6f, 0.8f, 1.f};
+  Ref<RenderTexture> targetTexture;
 };
 
 }  // namespace sd

@@ -1,6 +1,8 @@
 #include "engine/type_registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/component.h"
 #include "engine/scene_object.h"
@@ -55,8 +57,27 @@ const char* argKindName(ArgKind kind) {
       return "a quoted text";
     case ArgKind::ObjectRef:
       return "an object path or none";
+    case ArgKind::Vec3:
+      return "a point x,y,z";
   }
   return "a value";
+}
+
+bool parseVec3Argument(std::string_view text, glm::vec3& out) {
+  glm::vec3 v(0.f);
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::size_t comma = text.find(',');
+    if ((axis < 2) != (comma != std::string_view::npos)) return false;
+    const std::string part(text.substr(0, comma));
+    if (part.empty()) return false;
+    char* end = nullptr;
+    const float f = std::strtof(part.c_str(), &end);
+    if (end != part.c_str() + part.size() || !std::isfinite(f)) return false;
+    v[axis] = f;
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+  }
+  out = v;
+  return true;
 }
 
 const FieldDesc* TypeDesc::field(std::string_view n) const {
@@ -137,6 +158,12 @@ template <>
 Ref<SceneObject> argAs<Ref<SceneObject>>(const Value& v) {
   if (auto* h = std::get_if<Handled*>(&v)) return Ref<SceneObject>(asObject(*h));
   return {};
+}
+
+template <>
+glm::vec3 argAs<glm::vec3>(const Value& v) {
+  if (auto* p = std::get_if<glm::vec3>(&v)) return *p;
+  return glm::vec3(0.f);
 }
 
 Handled* startOpRoutine(Component& c, const std::string& name, Routine r) {

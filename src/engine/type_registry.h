@@ -63,8 +63,12 @@ struct FieldDesc {
   std::function<Component*(SceneObject&)> pick;
 };
 
-enum class ArgKind { Bool, Int, Float, String, ObjectRef };
+// Vec3 arguments are written "x,y,z"; component references are given by their object (the component
+// of the parameter's type on it).
+enum class ArgKind { Bool, Int, Float, String, ObjectRef, Vec3 };
 const char* argKindName(ArgKind kind);
+// Reads a Vec3 argument, "x,y,z" with three finite numbers; false for anything else.
+bool parseVec3Argument(std::string_view text, glm::vec3& out);
 
 struct OpDesc {
   std::string name;
@@ -153,7 +157,15 @@ struct ArgTraits<std::string> {
   static constexpr ArgKind kind = ArgKind::String;
 };
 template <>
+struct ArgTraits<glm::vec3> {
+  static constexpr ArgKind kind = ArgKind::Vec3;
+};
+template <>
 struct ArgTraits<Ref<SceneObject>> {
+  static constexpr ArgKind kind = ArgKind::ObjectRef;
+};
+template <class T>
+struct ArgTraits<Ref<T>> {
   static constexpr ArgKind kind = ArgKind::ObjectRef;
 };
 
@@ -169,6 +181,8 @@ template <>
 std::string argAs<std::string>(const Value& v);
 template <>
 Ref<SceneObject> argAs<Ref<SceneObject>>(const Value& v);
+template <>
+glm::vec3 argAs<glm::vec3>(const Value& v);
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -187,6 +201,26 @@ Handled* startOpRoutine(Component& c, const std::string& name, Routine r);
 Component* asComponent(Handled* h);
 SceneObject* asObject(Handled* h);
 Component* pickComponent(SceneObject& o, const std::type_index& type);
+
+// An operation's argument: a component reference arrives as its object (or as the component itself).
+template <class T>
+struct IsComponentRef : std::false_type {};
+template <class T>
+struct IsComponentRef<Ref<T>> : std::bool_constant<!std::is_same_v<T, SceneObject>> {};
+
+template <class A>
+A argFor(const Value& v) {
+  if constexpr (IsComponentRef<A>::value) {
+    using Target = typename IsRef<A>::Target;
+    auto* h = std::get_if<Handled*>(&v);
+    if (!h || !*h) return {};
+    if (auto* t = dynamic_cast<Target*>(asComponent(*h))) return A(t);
+    SceneObject* o = asObject(*h);
+    return o ? A(dynamic_cast<Target*>(pickComponent(*o, typeid(Target)))) : A();
+  } else {
+    return argAs<A>(v);
+  }
+}
 }  // namespace detail
 
 // Builder handed to each component's describe(): registers fields and operations by their names.
@@ -311,9 +345,9 @@ class TypeInfo {
   static void call(T& target, R (C::*fn)(A...), const std::string& name, const std::vector<Value>& args,
                    std::index_sequence<I...>) {
     if constexpr (std::is_same_v<R, Routine>) {
-      detail::startOpRoutine(target, name, (target.*fn)(detail::argAs<std::decay_t<A>>(args[I])...));
+      detail::startOpRoutine(target, name, (target.*fn)(detail::argFor<std::decay_t<A>>(args[I])...));
     } else {
-      (target.*fn)(detail::argAs<std::decay_t<A>>(args[I])...);
+      (target.*fn)(detail::argFor<std::decay_t<A>>(args[I])...);
     }
   }
   template <class D>

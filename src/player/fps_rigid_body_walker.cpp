@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/capsule_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world.h"
 #include "player/input_control.h"
@@ -30,7 +31,12 @@ void FPSRigidBodyWalker::describe(TypeInfo<FPSRigidBodyWalker>& t) {
       .field("groundHeight", &FPSRigidBodyWalker::groundHeight)
       .field("stepHeight", &FPSRigidBodyWalker::stepHeight)
       .field("collisionMask", &FPSRigidBodyWalker::collisionMask)
+      .field("crouchHeight", &FPSRigidBodyWalker::crouchHeight)
+      .field("proneHeight", &FPSRigidBodyWalker::proneHeight)
+      .field("capsule", &FPSRigidBodyWalker::capsule)
       .field("leanObj", &FPSRigidBodyWalker::leanObj)
+      .field("leanCol", &FPSRigidBodyWalker::leanCol)
+      .field("leanDistance", &FPSRigidBodyWalker::leanDistance)
       .field("leanAmt", &FPSRigidBodyWalker::leanAmt)
       .field("leanPos", &FPSRigidBodyWalker::leanPos)
       .field("crouched", &FPSRigidBodyWalker::crouched)
@@ -48,6 +54,24 @@ void FPSRigidBodyWalker::describe(TypeInfo<FPSRigidBodyWalker>& t) {
 
 void FPSRigidBodyWalker::onStart() {
   if (!InputComponent) InputComponent = object().get<InputControl>();
+  if (!capsule) capsule = object().get<CapsuleShape>();
+  fitCapsule();
+}
+
+float FPSRigidBodyWalker::postureHeight() const {
+  if (prone) return std::min(proneHeight, capsuleHeight);
+  if (crouched) return std::min(crouchHeight, capsuleHeight);
+  return capsuleHeight;
+}
+
+// The body shape shrinks towards the feet, which stay where the standing capsule has them.
+void FPSRigidBodyWalker::fitCapsule() {
+  CapsuleShape* shape = capsule.get();
+  if (!shape) return;
+  const float height = postureHeight();
+  if (shape->height != height) shape->height = height;
+  const float drop = (height - capsuleHeight) * 0.5f;
+  if (shape->center.y != drop) shape->center.y = drop;
 }
 
 float FPSRigidBodyWalker::eyeOffset() const {
@@ -104,11 +128,13 @@ void FPSRigidBodyWalker::onFrame() {
     moveWithPhysics(*physics, dt);
   else
     moveOnGroundPlane(dt);
+  leanAmt = leanPos * leanDistance;
   if (SceneObject* lean = leanObj.get()) {
     glm::vec3 local = lean->placement().localPosition();
-    local.x = leanPos * leanAmt;
+    local.x = leanAmt;
     lean->placement().setLocalPosition(local);
   }
+  fitCapsule();
 }
 
 void FPSRigidBodyWalker::moveOnGroundPlane(float dt) {

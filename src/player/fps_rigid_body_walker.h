@@ -7,6 +7,8 @@
 
 namespace sd {
 
+class CapsuleShape;
+class CollisionShape;
 class InputControl;
 class PhysicsWorld;
 
@@ -18,6 +20,12 @@ class PhysicsWorld;
 // of `collisionMask`: it slides along walls, walks up steps of up to `stepHeight`, stands on whatever is
 // under it and falls with the physics gravity off edges; `velocity` is then the motion it really made.
 // Without physics it walks on the flat plane at `groundHeight`.
+//
+// `capsule` is the body as others see it (bullets, NPC sight, the NPCs' aim at a quarter of its height):
+// the walker keeps it standing on the feet, `capsuleHeight` tall, `crouchHeight` crouched and
+// `proneHeight` prone, so a ducking player is harder to hit. The walker's own casts keep the standing
+// size. `leanCol` is the head shape on layer 20 that leans with `leanObj`: NPCs that see it know the
+// player is peeking round a corner.
 class FPSRigidBodyWalker : public Component {
  public:
   static void describe(TypeInfo<FPSRigidBodyWalker>& t);
@@ -33,9 +41,14 @@ class FPSRigidBodyWalker : public Component {
   float groundHeight = 0.f;        // height of the ground plane the body walks on (no physics)
   float stepHeight = 0.5f;         // steps up to this high are walked onto
   int collisionMask = 1025;        // layers the body collides with: props (0) and level geometry (10)
+  float crouchHeight = 1.2f;       // height of `capsule` while crouched, metres
+  float proneHeight = 0.6f;        // height of `capsule` while prone, metres
+  Ref<CapsuleShape> capsule;       // the body shape; found on this object when not set
   Ref<SceneObject> leanObj;        // moves sideways when leaning
-  float leanAmt = 0.5f;            // metres the lean object moves
-  float leanPos = 0.f;             // current lean offset, -1..1
+  Ref<CollisionShape> leanCol;     // the lean shape on layer 20, on or under `leanObj`
+  float leanDistance = 0.5f;       // metres the lean object moves at a full lean
+  float leanAmt = 0.f;             // the lean now, metres: negative left, positive right
+  float leanPos = 0.f;             // lean input followed smoothly, -1..1
   bool crouched = false;
   bool prone = false;
   bool sprintActive = false;
@@ -53,10 +66,13 @@ class FPSRigidBodyWalker : public Component {
   void Stop();
   // Camera height above the body's centre for the current posture.
   float eyeOffset() const;
+  // Height of the body shape for the current posture, metres.
+  float postureHeight() const;
 
  private:
   void moveOnGroundPlane(float dt);
   void moveWithPhysics(PhysicsWorld& physics, float dt);
+  void fitCapsule();
 
   float fallSpeed_ = 0.f;
   bool grounded_ = false;

@@ -67,6 +67,7 @@ void MovePlayerAndCamera::MovePlayer(glm::vec3 position, float camYaw, float cam
   if (FPSRigidBodyWalker* walker = FPSWalkerComponent.get()) {
     walker->Stop();
     walker->leanPos = 0.f;
+    walker->leanAmt = 0.f;
   }
   if (PlayerWeapons* weapons = PlayerWeaponsComponent.get())
     if (WeaponBehavior* current = weapons->CurrentWeaponBehaviorComponent.get()) current->meleeActive = false;

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_service.h"
 
+#include "engine/audio/audio_listener.h"
+
 #include <algorithm>
 
 #include "engine/audio/audio_clip_library.h"
@@ -73,9 +75,21 @@ void AudioService::sceneLoaded(World&) {
   std::erase_if(soundPool_, [](const Ref<PlayAudioAtPos>& r) { return r.empty(); });
 }
 
+void AudioService::listenerEnabled(AudioListener& listener) {
+  listeners_.push_back(Ref<AudioListener>(listener));
+}
+
+void AudioService::listenerDisabled(AudioListener& listener) {
+  std::erase_if(listeners_, [&](const Ref<AudioListener>& r) { return r.empty() || r.get() == &listener; });
+}
+
 void AudioService::present(World& world) {
-  if (Camera* camera = world.mainCamera())
-    backend_->setListener(camera->object().placement().position(), camera->object().placement().rotation());
+  const SceneObject* ears = nullptr;
+  for (const Ref<AudioListener>& l : listeners_)
+    if (!ears && l.get()) ears = &l.get()->object();
+  if (!ears)
+    if (Camera* camera = world.mainCamera()) ears = &camera->object();
+  if (ears) backend_->setListener(ears->placement().position(), ears->placement().rotation());
   for (const Playing& p : playing_)
     if (AudioSource* s = p.source.get())
       backend_->update(p.id, s->object().placement().position(), s->settings());

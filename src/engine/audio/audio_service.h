@@ -11,6 +11,8 @@
 
 namespace sd {
 
+class AudioListener;
+
 class AudioSource;
 class NullAudioBackend;
 class PlayAudioAtPos;
@@ -46,6 +48,10 @@ class AudioService : public Service {
   }
   std::size_t playingCount() const { return playing_.size(); }
 
+  // Listeners that are enabled and active, in the order they were switched on; the first one hears.
+  void listenerEnabled(AudioListener& listener);
+  void listenerDisabled(AudioListener& listener);
+
   void sceneLoaded(World& world) override;
   void present(World& world) override;
   void frameEnd(World& world) override;
@@ -65,7 +71,8 @@ class AudioService : public Service {
   std::unique_ptr<AudioBackend> backend_;
   AudioClipTable clips_;
   std::vector<Playing> playing_;
-  std::vector<Ref<PlayAudioAtPos>> soundPool_;  // objects of the "sound at a position" routine
+  std::vector<Ref<PlayAudioAtPos>> soundPool_;
+  std::vector<Ref<AudioListener>> listeners_;  // objects of the "sound at a position" routine
 };
 
 }  // namespace sd
