@@ -567,7 +567,7 @@ class Kind:
     def __init__(self, name, body, style, look, **kw):
         self.name, self.body, self.style, self.look = name, body, style, look
         self.zone_bodies = True
-        self.zone_tag = None
+        self.zone_tag = "Flesh"  # the impact effects and sounds of the player's hits go by this tag
         self.head_size = None
         self.hand_color = None
         self.state_animator = False
@@ -594,7 +594,7 @@ def eyes(color, y, z, spread=0.045, size=0.035, pupil=None):
 def zombie():
     body = Body()
     style = Style(walk_cycle=1.6, run_cycle=0.8, walk_leg=18, walk_knee=25, run_leg=30, run_knee=55,
-                  arms_held=4, limp=0.8, bob=0.04, run_lean=22,
+                  arms_held=6, limp=0.5, bob=0.04, run_lean=22,
                   rest=pose(armL=(-78, 0, 4), armR=(-70, 0, -8), elbowL=(-12, 0, 0), elbowR=(-20, 0, 0),
                             head=(14, 0, 16), chest=(10, 0, 0), kneeL=(6, 0, 0), kneeR=(10, 0, 0)))
     skin = "#7E9C6B"
@@ -620,7 +620,7 @@ def robot():
                 shoulder=0.33, arm=0.66, arm_r=0.075, upper_arm=0.3, head_box=(0.32, 0.28, 0.3),
                 hip_spread=0.12, limb_boxes=True, neck=0.06)
     style = Style(stiff=True, walk_cycle=1.5, run_cycle=0.9, walk_leg=16, run_leg=26, walk_arm=14, run_arm=24,
-                  bob=0.015, run_lean=6, rest=pose(armL=(-4, 0, 8), armR=(-4, 0, -8)))
+                  bob=0.015, strike="gun", run_lean=6, rest=pose(armL=(-4, 0, 8), armR=(-4, 0, -8)))
     metal = "#9AA3AD"
 
     def head(b):
@@ -637,7 +637,7 @@ def robot():
 
     look = Look(skin=metal, shirt="#8C96A0", pants="#6A737D", shoes="#3A3F45", sleeves="#8C96A0",
                 forearm="#B4BCC4", thigh="#8C96A0", shin="#B4BCC4", extras={"Head": head, "Chest": chest})
-    return Kind("robot", body, style, look, zone_bodies=False, hand_color="#4A5058",
+    return Kind("robot", body, style, look, zone_bodies=False, zone_tag="Metal", hand_color="#4A5058",
                 comment="A slow, tough robot: boxy, metallic, a red visor and a glowing core. Its zones have "
                         "no bodies of their own, so it dies in place and plays \"die\".")
 
@@ -795,6 +795,66 @@ def ally():
                 comment="A friendly soldier: olive uniform, tan vest, helmet and rifle; follows when used.")
 
 
+# The brain of each kind (AI fields by their registered names). Speeds in m/s (walkSpeed rises by 0.03
+# per level for all but granny, brian and swat), ranges in metres, times in seconds. Footstep times are half
+# a walk or run cycle, so each step sounds when a foot lands.
+def sounds(prefix, *names):
+    return [prefix + "_" + n for n in names]
+
+
+BRAINS = {
+    # Slow and clumsy, but it never stops coming: short reach, a long recovery after each bite.
+    "zombie": dict(walkSpeed=0.6, runSpeed=2.0, factionNum=2, eyeHeight=1.6, attackRange=25, listenRange=25,
+                   shootRange=1.7, delayShootTime=0.45, shotDuration=0.3, randShotDelay=0.6,
+                   alertSnds=sounds("zombie", "alert1", "alert2"), footSteps=sounds("zombie", "step1", "step2"),
+                   walkStepTime=0.8, runStepTime=0.4, vocalVol=0.8, pickNextDestDist=1.5),
+    # Slow and tough; shoots a laser from range.
+    "robot": dict(walkSpeed=0.5, runSpeed=1.4, factionNum=2, eyeHeight=1.72, attackRange=30, listenRange=30,
+                  shootRange=12, delayShootTime=0.5, shotDuration=0.6, randShotDelay=0.5, robot=True,
+                  alertSnds=sounds("robot", "alert1", "alert2"), footSteps=sounds("robot", "step1", "step2"),
+                  walkStepTime=0.75, runStepTime=0.45, footStepVol=0.6),
+    # Quick: fast steps, quick strikes, sharp eyes.
+    "alien": dict(walkSpeed=1.6, runSpeed=4.2, factionNum=2, eyeHeight=1.95, attackRange=35, listenRange=35,
+                  shootRange=1.9, delayShootTime=0.3, shotDuration=0.1, randShotDelay=0.35, alien=True,
+                  alertSnds=sounds("alien", "alert1", "alert2"), footSteps=sounds("alien", "step1", "step2"),
+                  walkStepTime=0.39, runStepTime=0.23),
+    "granny": dict(walkSpeed=1.1, runSpeed=2.8, factionNum=2, eyeHeight=1.2, attackRange=25, listenRange=30,
+                   shootRange=1.7, delayShootTime=0.35, shotDuration=0.3, useStateAnimator=True, granny=True,
+                   alertSnds=sounds("granny", "alert1", "alert2"), footSteps=sounds("granny", "step1", "step2"),
+                   walkStepTime=0.6, runStepTime=0.35),
+    # Keeps its distance and fires bursts.
+    "swat": dict(walkSpeed=1.3, runSpeed=3.6, factionNum=2, eyeHeight=1.62, attackRange=35, listenRange=40,
+                 shootRange=16, delayShootTime=0.3, shotDuration=0.4, useStateAnimator=True, swat=True,
+                 alertSnds=sounds("swat", "alert1", "alert2"), footSteps=sounds("swat", "step1", "step2"),
+                 walkStepTime=0.5, runStepTime=0.3),
+    # The kid looks for no fight: it sees no farther than arm's length and follows the player when used.
+    "kid": dict(walkSpeed=1.0, runSpeed=2.8, factionNum=1, eyeHeight=1.0, attackRange=0.5, listenRange=0,
+                shootRange=0, followOnUse=True, ignoreFriendlyFire=True, pickNextDestDist=1.8,
+                footSteps=sounds("kid", "step1", "step2"), walkStepTime=0.35, runStepTime=0.21),
+    # Asleep until shot: the brain starts disabled; the hit that wakes it sets `brian`.
+    "brian": dict(walkSpeed=1.2, runSpeed=3.5, factionNum=1, eyeHeight=1.6, attackRange=20, shootRange=1.6,
+                  alertSnds=["brian_alert"], footSteps=sounds("brian", "step1", "step2"), walkStepTime=0.52,
+                  runStepTime=0.31, enabled=False),
+    "ally": dict(walkSpeed=1.4, runSpeed=4.0, factionNum=1, eyeHeight=1.62, attackRange=35, listenRange=35,
+                 shootRange=18, delayShootTime=0.3, shotDuration=0.3, followOnUse=True, ignoreFriendlyFire=True,
+                 footSteps=sounds("ally", "step1", "step2"), walkStepTime=0.5, runStepTime=0.3,
+                 stayFx1="ally_stay1", stayFx2="ally_stay2", followFx1="ally_follow1", followFx2="ally_follow2",
+                 moveToFx1="ally_move1", moveToFx2="ally_move2", jokeFx="ally_joke1", jokeFx2="ally_joke2"),
+}
+
+
+def brain(kind):
+    fields = dict(BRAINS[kind.name])
+    enabled = fields.pop("enabled", True)
+    comp = {"type": "AI"}
+    if not enabled:
+        comp["enabled"] = False
+    if not kind.zones_on_root:
+        comp["objectWithAnims"] = "~/Model"
+    comp.update(fields)
+    return comp
+
+
 KIND_MAKERS = {"zombie": zombie, "robot": robot, "alien": alien, "granny": granny, "swat": swat, "kid": kid,
                "brian": brian, "ally": ally}
 
@@ -818,6 +878,7 @@ def root_components(kind):
     return [
         {"type": "NavAgent", "radius": round(max(0.3, b.shoulder + 0.1), 2), "height": round(h, 2),
          "acceleration": 60, "angularSpeed": 360, "stoppingDistance": 0},
+        brain(kind),
         # Props the NPC walks into are noticed through this volume.
         {"type": "CapsuleShape", "isTrigger": True, "radius": round(max(0.3, b.shoulder + 0.12), 2),
          "height": round(h, 2), "center": r3((0, h / 2, 0))},
@@ -876,6 +937,17 @@ def humanoid_template(kind):
         children.append(obj("Model", None, None, animation_components(kind), zones))
         if kind.lifebar:
             children.append(lifebar(kind))
+    if kind.name == "kid":
+        # The escape zone hides the kid's fourth and fifth children once it is safe: the marker over its
+        # head and the ring at its feet that lead the player to it.
+        h = kind.body.height()
+        children += [
+            obj("Shadow", (0, 0.01, 0), None, [mesh("cylinder", (0.5, 0.01, 0.5), "#00000060")]),
+            obj("Anchor", (0, h, 0)),
+            obj("Marker", (0, h + 0.45, 0), None, [mesh("box", (0.08, 0.25, 0.08), "#FFE030", (0, 0.12, 0)),
+                                                   mesh("sphere", (0.1, 0.1, 0.1), "#FFE030", (0, -0.08, 0))]),
+            obj("Ring", (0, 0.02, 0), None, [mesh("cylinder", (1.2, 0.02, 1.2), "#FFE03070")]),
+        ]
     root["components"] = comps
     root["children"] = children
     return root, kind.comment
@@ -914,20 +986,25 @@ def golfcart_template():
     model = obj("Model", None, None, None, [body, driver])
     root = {"name": "npc_golfcart", "layer": ROOT_LAYER,
             "components": [{"type": "NavAgent", "radius": 0.9, "height": 2.0, "speed": 3, "acceleration": 8,
-                            "angularSpeed": 90}],
+                            "angularSpeed": 90},
+                           {"type": "AI", "objectWithAnims": "~/Model", "golfcar": True, "factionNum": 1,
+                            "walkSpeed": 3.0, "runSpeed": 5.0, "eyeHeight": 1.3, "attackRange": 20,
+                            "shootRange": 0, "pickNextDestDist": 3.0, "alertSnds": ["golfcart_horn"]}],
             "children": [model]}
     return root, ("The golf cart: its model's first child is the cart (its one hit body), the second the "
                   "driver, hidden until the cart is enabled.")
 
 
 def npc_manager_template():
-    return {"name": "NPC Manager", "components": []}, \
-        "The object every NPC looks up by name to find the registry of live NPCs."
+    return {"name": "NPC Manager", "components": [{"type": "NPCRegistry"}]}, \
+        "The object every NPC looks up by name to find the registry of live NPCs; one per level with NPCs."
 
 
 def npc_spawner_template():
-    return {"name": "npc_spawner", "components": []}, \
-        "A spawn point: five template entries, of which each spawn picks one at random."
+    return {"name": "npc_spawner", "components": [
+        {"type": "NPCSpawner", "NPCTemplates": ["@npc_zombie"] * 5, "spawnDelay": 30, "maxActiveNpcs": 10}]}, \
+        ("A spawn point with five template entries, of which each spawn picks one at random; a level sets "
+         "its own mix through NPCSpawner.NPCTemplates.")
 
 
 # --- output -------------------------------------------------------------------------------------------
