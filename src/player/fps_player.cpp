@@ -27,6 +27,7 @@ void FPSPlayer::describe(TypeInfo<FPSPlayer>& t) {
       .field("healthRegenRate", &FPSPlayer::healthRegenRate)
       .field("timeLastDamaged", &FPSPlayer::timeLastDamaged)
       .field("allowBulletTime", &FPSPlayer::allowBulletTime)
+      .field("usePlayerHunger", &FPSPlayer::usePlayerHunger)
       .field("bulletTimeActive", &FPSPlayer::bulletTimeActive)
       .field("bulletTimeSpeed", &FPSPlayer::bulletTimeSpeed)
       .field("paused", &FPSPlayer::paused)
