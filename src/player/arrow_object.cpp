@@ -33,13 +33,20 @@ void ArrowObject::describe(TypeInfo<ArrowObject>& t) {
 }
 
 void ArrowObject::onStart() {
+  findParts();
+  if (!launched_) {
+    born_ = static_cast<float>(time().time());
+    lastPosition_ = object().placement().position();
+  }
+}
+
+void ArrowObject::findParts() {
   if (!myRigidbody) myRigidbody = object().get<PhysicsBody>();
   if (!myBoxCol) myBoxCol = object().get<BoxShape>();
-  born_ = static_cast<float>(time().time());
-  lastPosition_ = object().placement().position();
 }
 
 void ArrowObject::Launch(const glm::vec3& velocity) {
+  findParts();  // a fresh copy is launched before its first frame
   launched_ = true;
   stuck = falling = false;
   born_ = static_cast<float>(time().time());

@@ -46,6 +46,7 @@ class ArrowObject : public Component {
   void release();
 
  private:
+  void findParts();
   void stickInto(SceneObject& target, const glm::vec3& point, const glm::vec3& direction);
   glm::vec3 lastPosition_{0.f};
   float born_ = 0.f;
