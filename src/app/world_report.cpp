@@ -6,6 +6,7 @@
 #include "engine/scene_object.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "npc/ai.h"
 
 namespace sd {
 
@@ -14,6 +15,17 @@ using nlohmann::json;
 namespace {
 json vec(const glm::vec3& v) {
   return json::array({v.x, v.y, v.z});
+}
+
+// Why an NPC did what it did: its last decisions, oldest first.
+json decisionsJson(const AI& brain) {
+  json out = json::array();
+  const DecisionRecord& record = brain.decisions();
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const DecisionRecord::Entry& e = record.at(i);
+    out.push_back({{"time", e.time}, {"event", e.event}, {"reason", e.reason}});
+  }
+  return out;
 }
 
 void visitObject(SceneObject& o, json& out) {
@@ -31,6 +43,7 @@ void visitObject(SceneObject& o, json& out) {
     json fields = json::object();
     for (const FieldDesc& f : c->type().fields) fields[f.name] = valueToJson(f.get(*c));
     cj["fields"] = std::move(fields);
+    if (const auto* brain = dynamic_cast<const AI*>(c.get())) cj["decisions"] = decisionsJson(*brain);
     comps.push_back(std::move(cj));
   }
   entry["components"] = std::move(comps);
