@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -19,6 +20,15 @@ std::string formatText(fmt::format_string<Args...> format, Args&&... args) {
 template <class... Args>
 void formatAppend(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
   fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+}
+
+// Formats into a fixed buffer of `size` bytes, cut short when it does not fit; always 0-terminated. For
+// texts kept in bounded records, off the heap.
+template <class... Args>
+void formatInto(char* buffer, std::size_t size, fmt::format_string<Args...> format, Args&&... args) {
+  if (size == 0) return;
+  const auto result = fmt::format_to_n(buffer, size - 1, format, std::forward<Args>(args)...);
+  buffer[result.size < size - 1 ? result.size : size - 1] = '\0';
 }
 
 }  // namespace sd

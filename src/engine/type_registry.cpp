@@ -1,8 +1,11 @@
 #include "engine/type_registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/component.h"
+#include "engine/message_id.h"
 #include "engine/scene_object.h"
 
 namespace sd {
@@ -55,8 +58,27 @@ const char* argKindName(ArgKind kind) {
       return "a quoted text";
     case ArgKind::ObjectRef:
       return "an object path or none";
+    case ArgKind::Vec3:
+      return "a point x,y,z";
   }
   return "a value";
+}
+
+bool parseVec3Argument(std::string_view text, glm::vec3& out) {
+  glm::vec3 v(0.f);
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::size_t comma = text.find(',');
+    if ((axis < 2) != (comma != std::string_view::npos)) return false;
+    const std::string part(text.substr(0, comma));
+    if (part.empty()) return false;
+    char* end = nullptr;
+    const float f = std::strtof(part.c_str(), &end);
+    if (end != part.c_str() + part.size() || !std::isfinite(f)) return false;
+    v[axis] = f;
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+  }
+  out = v;
+  return true;
 }
 
 const FieldDesc* TypeDesc::field(std::string_view n) const {
@@ -70,6 +92,29 @@ const OpDesc* TypeDesc::op(std::string_view n) const {
     if (o.name == n) return &o;
   return nullptr;
 }
+
+const OpDesc* TypeDesc::op(int messageId) const {
+  if (messageId == 0) return nullptr;
+  for (const auto& o : ops)
+    if (o.id == messageId) return &o;
+  return nullptr;
+}
+
+int TypeRegistry::operationId(std::string_view name) {
+  auto it = operationIds_.find(name);
+  if (it != operationIds_.end()) return it->second;
+  const int id = static_cast<int>(operationIds_.size()) + 1;
+  operationIds_.emplace(std::string(name), id);
+  return id;
+}
+
+int TypeRegistry::findOperationId(std::string_view name) const {
+  auto it = operationIds_.find(name);
+  return it == operationIds_.end() ? 0 : it->second;
+}
+
+MessageId::MessageId(std::string_view operationName)
+    : id_(TypeRegistry::instance().operationId(operationName)) {}
 
 bool TypeDesc::is(std::string_view typeName) const {
   return name == typeName || std::find(bases.begin(), bases.end(), typeName) != bases.end();
@@ -139,7 +184,17 @@ Ref<SceneObject> argAs<Ref<SceneObject>>(const Value& v) {
   return {};
 }
 
-Handled* startOpRoutine(Component& c, const std::string& name, Routine r) {
+template <>
+glm::vec3 argAs<glm::vec3>(const Value& v) {
+  if (auto* p = std::get_if<glm::vec3>(&v)) return *p;
+  return glm::vec3(0.f);
+}
+
+int operationId(std::string_view name) {
+  return TypeRegistry::instance().operationId(name);
+}
+
+Handled* startOpRoutine(Component& c, const char* name, Routine r) {
   c.startRoutine(name, std::move(r));
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,11 +64,16 @@ struct FieldDesc {
   std::function<Component*(SceneObject&)> pick;
 };
 
-enum class ArgKind { Bool, Int, Float, String, ObjectRef };
+// Vec3 arguments are written "x,y,z"; component references are given by their object (the component
+// of the parameter's type on it).
+enum class ArgKind { Bool, Int, Float, String, ObjectRef, Vec3 };
 const char* argKindName(ArgKind kind);
+// Reads a Vec3 argument, "x,y,z" with three finite numbers; false for anything else.
+bool parseVec3Argument(std::string_view text, glm::vec3& out);
 
 struct OpDesc {
   std::string name;
+  int id = 0;  // the name's MessageId value
   std::vector<ArgKind> params;
   bool startsRoutine = false;  // operations returning a routine start it under their own name
   std::function<void(Component&, const std::vector<Value>&)> invoke;
@@ -83,6 +89,7 @@ struct TypeDesc {
 
   const FieldDesc* field(std::string_view n) const;
   const OpDesc* op(std::string_view n) const;
+  const OpDesc* op(int messageId) const;
   bool is(std::string_view typeName) const;  // this type or one it inherits
 };
 
@@ -153,7 +160,15 @@ struct ArgTraits<std::string> {
   static constexpr ArgKind kind = ArgKind::String;
 };
 template <>
+struct ArgTraits<glm::vec3> {
+  static constexpr ArgKind kind = ArgKind::Vec3;
+};
+template <>
 struct ArgTraits<Ref<SceneObject>> {
+  static constexpr ArgKind kind = ArgKind::ObjectRef;
+};
+template <class T>
+struct ArgTraits<Ref<T>> {
   static constexpr ArgKind kind = ArgKind::ObjectRef;
 };
 
@@ -169,6 +184,8 @@ template <>
 std::string argAs<std::string>(const Value& v);
 template <>
 Ref<SceneObject> argAs<Ref<SceneObject>>(const Value& v);
+template <>
+glm::vec3 argAs<glm::vec3>(const Value& v);
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -183,10 +200,31 @@ struct IsRefVector<std::vector<Ref<T>>> : std::true_type {
   using Target = T;
 };
 
-Handled* startOpRoutine(Component& c, const std::string& name, Routine r);
+Handled* startOpRoutine(Component& c, const char* name, Routine r);
+int operationId(std::string_view name);
 Component* asComponent(Handled* h);
 SceneObject* asObject(Handled* h);
 Component* pickComponent(SceneObject& o, const std::type_index& type);
+
+// An operation's argument: a component reference arrives as its object (or as the component itself).
+template <class T>
+struct IsComponentRef : std::false_type {};
+template <class T>
+struct IsComponentRef<Ref<T>> : std::bool_constant<!std::is_same_v<T, SceneObject>> {};
+
+template <class A>
+A argFor(const Value& v) {
+  if constexpr (IsComponentRef<A>::value) {
+    using Target = typename IsRef<A>::Target;
+    auto* h = std::get_if<Handled*>(&v);
+    if (!h || !*h) return {};
+    if (auto* t = dynamic_cast<Target*>(asComponent(*h))) return A(t);
+    SceneObject* o = asObject(*h);
+    return o ? A(dynamic_cast<Target*>(pickComponent(*o, typeid(Target)))) : A();
+  } else {
+    return argAs<A>(v);
+  }
+}
 }  // namespace detail
 
 // Builder handed to each component's describe(): registers fields and operations by their names.
@@ -292,11 +330,12 @@ class TypeInfo {
     static_assert(std::is_base_of_v<C, T>);
     OpDesc o;
     o.name = name;
+    o.id = detail::operationId(name);
     o.params = {detail::ArgTraits<std::decay_t<A>>::kind...};
     o.startsRoutine = std::is_same_v<R, Routine>;
-    std::string opName = name;
-    o.invoke = [fn, opName](Component& c, const std::vector<Value>& args) {
-      call(static_cast<T&>(c), fn, opName, args, std::index_sequence_for<A...>{});
+    // describe() names operations with string literals, which outlive every routine they start.
+    o.invoke = [fn, name](Component& c, const std::vector<Value>& args) {
+      call(static_cast<T&>(c), fn, name, args, std::index_sequence_for<A...>{});
     };
     replaceOrAdd(desc_.ops, std::move(o));
     return *this;
@@ -308,12 +347,12 @@ class TypeInfo {
 
  private:
   template <class C, class R, class... A, std::size_t... I>
-  static void call(T& target, R (C::*fn)(A...), const std::string& name, const std::vector<Value>& args,
+  static void call(T& target, R (C::*fn)(A...), const char* name, const std::vector<Value>& args,
                    std::index_sequence<I...>) {
     if constexpr (std::is_same_v<R, Routine>) {
-      detail::startOpRoutine(target, name, (target.*fn)(detail::argAs<std::decay_t<A>>(args[I])...));
+      detail::startOpRoutine(target, name, (target.*fn)(detail::argFor<std::decay_t<A>>(args[I])...));
     } else {
-      (target.*fn)(detail::argAs<std::decay_t<A>>(args[I])...);
+      (target.*fn)(detail::argFor<std::decay_t<A>>(args[I])...);
     }
   }
   template <class D>
@@ -352,6 +391,11 @@ class TypeRegistry {
   const TypeDesc* find(const std::type_index& type);
   std::vector<std::string> names() const;
 
+  // The number of an operation name, handed out on first use (types' operations and senders share it).
+  int operationId(std::string_view name);
+  // 0 when no type has ever named an operation so.
+  int findOperationId(std::string_view name) const;
+
  private:
   struct Entry {
     std::string name;
@@ -362,6 +406,7 @@ class TypeRegistry {
   };
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<std::type_index, std::string> byType_;
+  std::map<std::string, int, std::less<>> operationIds_;
 };
 
 template <class T>

@@ -87,6 +87,31 @@ TEST_F(LegFixture, CrossFadeBlendsBetweenPoses) {
   EXPECT_NEAR(pitchOf(leg), 40.f, 0.5f);
 }
 
+TEST(AnimationTrackSpec, ClampedClipHoldsItsLastPoseUntilAnotherReplacesIt) {
+  World world;
+  SceneObject& commode = world.createObject("Commode");
+  SceneObject& drawer = world.createObject("Drawer", &commode);
+  auto& anim = commode.add<AnimationPlayer>();
+  anim.addClip("open", 0.5f, WrapMode::Clamp);
+  anim.addClip("close", 0.5f, WrapMode::Clamp);
+  auto& open = drawer.add<AnimationTrack>();
+  open.clip = "open";
+  open.times = {0, 0.5f};
+  open.positions = {{0, 0, 0}, {0, 0, 0.4f}};
+  auto& close = drawer.add<AnimationTrack>();
+  close.clip = "close";
+  close.times = {0, 0.5f};
+  close.positions = {{0, 0, 0.4f}, {0, 0, 0}};
+  anim.play("open");
+  test::runSeconds(world, 2.f);
+  EXPECT_NEAR(drawer.placement().localPosition().z, 0.4f, 1e-4f) << "the drawer stays open";
+  anim.play("close");
+  test::runSeconds(world, 0.25f);
+  EXPECT_NEAR(drawer.placement().localPosition().z, 0.2f, 0.02f);
+  test::runSeconds(world, 2.f);
+  EXPECT_NEAR(drawer.placement().localPosition().z, 0.f, 1e-4f);
+}
+
 TEST(AnimationTrackSpec, BadTracksAreReportedAndLeftOut) {
   struct Case {
     std::vector<float> times;

@@ -42,6 +42,8 @@ bool parseWrapMode(std::string_view text, WrapMode& out) {
     out = WrapMode::Loop;
   } else if (text == "once") {
     out = WrapMode::Once;
+  } else if (text == "clamp") {
+    out = WrapMode::Clamp;
   } else if (text == "default") {
     out = WrapMode::Default;
   } else {
@@ -56,6 +58,8 @@ const char* wrapModeName(WrapMode mode) {
       return "loop";
     case WrapMode::Once:
       return "once";
+    case WrapMode::Clamp:
+      return "clamp";
     case WrapMode::Default:
       break;
   }
@@ -63,7 +67,7 @@ const char* wrapModeName(WrapMode mode) {
 }
 
 bool parseClipDefinition(std::string_view definition, AnimationClip& out, std::string& problem) {
-  static constexpr const char* kForm = " (expected \"name:length[:loop|once[:layer[:speed]]]\")";
+  static constexpr const char* kForm = " (expected \"name:length[:loop|once|clamp[:layer[:speed]]]\")";
   AnimationClip clip;
   std::string_view rest = definition;
   bool more = false;
@@ -82,7 +86,8 @@ bool parseClipDefinition(std::string_view definition, AnimationClip& out, std::s
   if (more) {
     const std::string_view wrap = nextPart(rest, more);
     if (!wrap.empty() && !parseWrapMode(wrap, clip.wrap)) {
-      problem = "has the wrap mode \"" + std::string(wrap) + "\", which is none of loop, once, default";
+      problem =
+          "has the wrap mode \"" + std::string(wrap) + "\", which is none of loop, once, clamp, default";
       return false;
     }
   }

@@ -5,10 +5,11 @@
 
 namespace sd {
 
-// How a clip behaves at its end. Default follows the player's own default wrap mode.
-enum class WrapMode { Default, Once, Loop };
+// How a clip behaves at its end. Default follows the player's own default wrap mode. Clamp holds the last
+// pose and keeps playing until another clip of its layer replaces it (a drawer that stays open).
+enum class WrapMode { Default, Once, Loop, Clamp };
 
-// Reads "loop", "once" or "default"; false for anything else.
+// Reads "loop", "once", "clamp" or "default"; false for anything else.
 bool parseWrapMode(std::string_view text, WrapMode& out);
 const char* wrapModeName(WrapMode mode);
 

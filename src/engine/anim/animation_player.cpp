@@ -310,6 +310,8 @@ void AnimationPlayer::onFrame() {
       } else {
         c.time = 0;
       }
+    } else if (effectiveWrap(c) == WrapMode::Clamp) {
+      c.time = std::clamp(c.time, 0.f, c.length);
     } else if (c.time >= c.length || c.time < 0) {
       rewind(c);
     }

@@ -143,6 +143,12 @@ bool argumentValue(World& world, ArgKind kind, std::string_view text, Value& out
         return true;
       }
       return false;
+    case ArgKind::Vec3: {
+      glm::vec3 p;
+      if (!parseVec3Argument(text, p)) return false;
+      out = p;
+      return true;
+    }
   }
   return false;
 }

@@ -1,0 +1,162 @@
+#include "engine/anim/animation_player.h"
+#include "engine/anim/state_animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/collision_shape.h"
+#include "npc/ai.h"
+#include "npc/npc_registry.h"
+#include "npc/npc_spawner.h"
+#include "npc/waypoint_group.h"
+#include "player/fps_rigid_body_walker.h"
+#include "player/player_weapons.h"
+#include "player/weapon_behavior.h"
+
+namespace sd {
+
+SD_REGISTER_COMPONENT(AI);
+
+void AI::describe(TypeInfo<AI>& t) {
+  // movement and animation
+  t.field("walkSpeed", &AI::walkSpeed)
+      .field("runSpeed", &AI::runSpeed)
+      .field("walkAnimSpeed", &AI::walkAnimSpeed)
+      .field("runAnimSpeed", &AI::runAnimSpeed)
+      .field("shootAnimSpeed", &AI::shootAnimSpeed)
+      .field("useStateAnimator", &AI::useStateAnimator)
+      .field("objectWithAnims", &AI::objectWithAnims)
+      .field("idleYaw", &AI::idleYaw)
+      .field("movingYaw", &AI::movingYaw)
+      .field("pickNextDestDist", &AI::pickNextDestDist)
+      .field("randomSpawnChance", &AI::randomSpawnChance);
+  // behaviour
+  t.field("factionNum", &AI::factionNum)
+      .field("huntPlayer", &AI::huntPlayer)
+      .field("standWatch", &AI::standWatch)
+      .field("waypointGroup", &AI::waypointGroup)
+      .field("firstWaypoint", &AI::firstWaypoint)
+      .field("patrolOnce", &AI::patrolOnce)
+      .field("walkOnPatrol", &AI::walkOnPatrol)
+      .field("followOnUse", &AI::followOnUse)
+      .field("followPlayer", &AI::followPlayer)
+      .field("leadPlayer", &AI::leadPlayer)
+      .field("followed", &AI::followed)
+      .field("ignoreFriendlyFire", &AI::ignoreFriendlyFire);
+  // senses and attack timing
+  t.field("eyeHeight", &AI::eyeHeight)
+      .field("attackRange", &AI::attackRange)
+      .field("listenRange", &AI::listenRange)
+      .field("shootRange", &AI::shootRange)
+      .field("sneakRangeMod", &AI::sneakRangeMod)
+      .field("shootAngle", &AI::shootAngle)
+      .field("delayShootTime", &AI::delayShootTime)
+      .field("shotDuration", &AI::shotDuration)
+      .field("randShotDelay", &AI::randShotDelay)
+      .field("cancelAttackTaunt", &AI::cancelAttackTaunt)
+      .field("searchMask", &AI::searchMask);
+  // sounds
+  t.field("vocalVol", &AI::vocalVol)
+      .field("alertSnds", &AI::alertSnds)
+      .field("alertVol", &AI::alertVol)
+      .field("footSteps", &AI::footSteps)
+      .field("footStepVol", &AI::footStepVol)
+      .field("walkStepTime", &AI::walkStepTime)
+      .field("runStepTime", &AI::runStepTime)
+      .field("stayFx1", &AI::stayFx1)
+      .field("stayFx2", &AI::stayFx2)
+      .field("followFx1", &AI::followFx1)
+      .field("followFx2", &AI::followFx2)
+      .field("moveToFx1", &AI::moveToFx1)
+      .field("moveToFx2", &AI::moveToFx2)
+      .field("jokeFx", &AI::jokeFx)
+      .field("jokeFx2", &AI::jokeFx2)
+      .field("jokeActivate", &AI::jokeActivate);
+  // kind and extras
+  t.field("robot", &AI::robot)
+      .field("alien", &AI::alien)
+      .field("granny", &AI::granny)
+      .field("brian", &AI::brian)
+      .field("golfcar", &AI::golfcar)
+      .field("swat", &AI::swat)
+      .field("newspaper", &AI::newspaper)
+      .field("drawDebugGizmos", &AI::drawDebugGizmos);
+  // runtime state
+  t.field("spawned", &AI::spawned)
+      .field("spawnTime", &AI::spawnTime)
+      .field("startPosition", &AI::startPosition)
+      .field("myTransform", &AI::myTransform)
+      .field("upVec", &AI::upVec)
+      .field("playerObj", &AI::playerObj)
+      .field("playerTransform", &AI::playerTransform)
+      .field("FPSWalker", &AI::FPSWalker)
+      .field("PlayerWeaponsComponent", &AI::PlayerWeaponsComponent)
+      .field("WeaponBehaviorComponent", &AI::WeaponBehaviorComponent)
+      .field("NPCSpawnerComponent", &AI::NPCSpawnerComponent)
+      .field("NPCRegistryComponent", &AI::NPCRegistryComponent)
+      .field("NPCMgrObj", &AI::NPCMgrObj)
+      .field("agent", &AI::agent)
+      .field("colliders", &AI::colliders)
+      .field("collisionState", &AI::collisionState)
+      .field("AnimationComponent", &AI::AnimationComponent)
+      .field("AnimatorComponent", &AI::AnimatorComponent)
+      .field("speedAmt", &AI::speedAmt)
+      .field("lastRunTime", &AI::lastRunTime)
+      .field("stepInterval", &AI::stepInterval)
+      .field("yawAmt", &AI::yawAmt)
+      .field("curWayPoint", &AI::curWayPoint)
+      .field("countBackwards", &AI::countBackwards)
+      .field("orderedMove", &AI::orderedMove)
+      .field("commandedTime", &AI::commandedTime)
+      .field("talkedTime", &AI::talkedTime)
+      .field("jokeCount", &AI::jokeCount)
+      .field("jokePlaying", &AI::jokePlaying)
+      .field("alertTaunt", &AI::alertTaunt)
+      .field("lastTauntTime", &AI::lastTauntTime)
+      .field("vocalFx", &AI::vocalFx)
+      .field("footstepsFx", &AI::footstepsFx)
+      .field("target", &AI::target)
+      .field("TargetAIComponent", &AI::TargetAIComponent)
+      .field("targetEyeHeight", &AI::targetEyeHeight)
+      .field("targetPos", &AI::targetPos)
+      .field("targetDistance", &AI::targetDistance)
+      .field("targetDirection", &AI::targetDirection)
+      .field("hits", &AI::hits)
+      .field("sightBlocked", &AI::sightBlocked)
+      .field("playerIsBehind", &AI::playerIsBehind)
+      .field("attackHit", &AI::attackHit)
+      .field("targetVisible", &AI::targetVisible)
+      .field("pursueTarget", &AI::pursueTarget)
+      .field("lastVisibleTargetPosition", &AI::lastVisibleTargetPosition)
+      .field("attackRangeAmt", &AI::attackRangeAmt)
+      .field("timeout", &AI::timeout)
+      .field("heardPlayer", &AI::heardPlayer)
+      .field("heardTarget", &AI::heardTarget)
+      .field("damaged", &AI::damaged)
+      .field("playerAttacked", &AI::playerAttacked)
+      .field("attackedTime", &AI::attackedTime)
+      .field("attackTime", &AI::attackTime)
+      .field("attackFinished", &AI::attackFinished)
+      .field("turning", &AI::turning)
+      .field("cancelRotate", &AI::cancelRotate)
+      .field("lifebarobj", &AI::lifebarobj);
+  // operations
+  t.op("SpawnNPC", &AI::SpawnNPC)
+      .op("CommandNPC", &AI::CommandNPC)
+      .op("GoToPosition", &AI::GoToPosition)
+      .op("ChangeFaction", &AI::ChangeFaction)
+      .op("CanSeeTarget", &AI::CanSeeTarget)
+      .op("SearchTarget", &AI::SearchTarget)
+      .op("TravelToPoint", &AI::TravelToPoint)
+      .op("SetSpeed", &AI::SetSpeed)
+      .op("PickNextWaypoint", &AI::PickNextWaypoint);
+  // timed routines, started under their own names
+  t.op("StandWatch", &AI::StandWatch)
+      .op("Patrol", &AI::Patrol)
+      .op("AttackTarget", &AI::AttackTarget)
+      .op("Shoot", &AI::Shoot)
+      .op("RotateTowards", &AI::RotateTowards)
+      .op("PlayFootSteps", &AI::PlayFootSteps)
+      .op("UpdateModelYaw", &AI::UpdateModelYaw)
+      .op("lifebar", &AI::lifebar);
+}
+
+}  // namespace sd
