@@ -290,10 +290,19 @@ void CharacterDamage::pushCorpse() {
   if (!corpse) return;
   const glm::vec3 npcPosition = object().placement().position();
   if (PhysicsWorld* physics = world().service<PhysicsWorld>()) {
+    physics->syncTransforms();  // the corpse has just taken the NPC's pose
     std::vector<RayHit> hits;
     physics->sphereCastAll(attackerPos2, 0.2f, attackDir2, 750.f, raymask, hits);
-    if (!hits.empty() && hits.front().body && attackDir2.x != 0.f) {
-      hits.front().body->addImpulse(attackDir2 * 10.f);
+    // The dying NPC's own zones are still in place until the end of the frame and lie on the same line;
+    // the push is meant for the corpse.
+    const RayHit* first = nullptr;
+    for (const RayHit& h : hits) {
+      if (h.object && (h.object == &object() || h.object->isDescendantOf(object()))) continue;
+      first = &h;
+      break;
+    }
+    if (first && first->body && attackDir2.x != 0.f) {
+      first->body->addImpulse(attackDir2 * 10.f);
       return;
     }
   }
