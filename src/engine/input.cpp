@@ -4,8 +4,8 @@ namespace sd {
 
 namespace {
 constexpr std::array<const char*, static_cast<int>(InputAction::Count)> kActionNames = {
-    "fire",     "reload",    "use",  "crouch",     "prone",          "sprint", "jump",
-    "leanLeft", "leanRight", "zoom", "selectNext", "selectPrevious", "pause",  "bulletTime"};
+    "fire",      "reload", "use",        "crouch",         "prone", "sprint",     "jump",   "leanLeft",
+    "leanRight", "zoom",   "selectNext", "selectPrevious", "pause", "bulletTime", "command"};
 constexpr std::array<const char*, static_cast<int>(InputAxis::Count)> kAxisNames = {"moveX", "moveY", "lookX",
                                                                                     "lookY"};
 }  // namespace

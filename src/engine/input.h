@@ -22,6 +22,7 @@ enum class InputAction {
   SelectPrevious,
   Pause,
   BulletTime,
+  Command,  // sends the following NPCs to the point aimed at
   Count
 };
 

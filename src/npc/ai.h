@@ -67,6 +67,7 @@ class AI : public Component {
   bool followOnUse = false;
   bool followPlayer = false;
   bool leadPlayer = false;
+  bool followed = false;  // a lead chain has sent the NPC on and it has not arrived yet
   bool ignoreFriendlyFire = false;
 
   // --- configuration: senses and attack timing ---

@@ -39,6 +39,7 @@ void AI::describe(TypeInfo<AI>& t) {
       .field("followOnUse", &AI::followOnUse)
       .field("followPlayer", &AI::followPlayer)
       .field("leadPlayer", &AI::leadPlayer)
+      .field("followed", &AI::followed)
       .field("ignoreFriendlyFire", &AI::ignoreFriendlyFire);
   // senses and attack timing
   t.field("eyeHeight", &AI::eyeHeight)

@@ -4,6 +4,7 @@
 
 #include "engine/world.h"
 #include "npc/ai.h"
+#include "npc/wave_manager.h"
 #include "npc/waypoint_group.h"
 
 namespace sd {
@@ -30,6 +31,7 @@ void NPCSpawner::describe(TypeInfo<NPCSpawner>& t) {
       .field("pauseSpawning", &NPCSpawner::pauseSpawning)
       .field("spawnnow", &NPCSpawner::spawnnow)
       .field("spawnTime", &NPCSpawner::spawnTime)
+      .field("WaveManager", &NPCSpawner::waveManager)
       .field("Npcs", &NPCSpawner::Npcs)
       .field("NPCInstance", &NPCSpawner::NPCInstance)
       .op("Spawn", &NPCSpawner::Spawn)
@@ -99,6 +101,8 @@ void NPCSpawner::UnregisterSpawnedNPC(Ref<AI> NpcAI) {
   auto it = std::find_if(Npcs.begin(), Npcs.end(), [&](const Ref<AI>& npc) { return npc == NpcAI.get(); });
   if (it == Npcs.end()) return;
   Npcs.erase(it);
+  if (WaveManager* manager = waveManager.get())
+    if (manager->enabled()) manager->killedNpcs += 1;
 }
 
 }  // namespace sd

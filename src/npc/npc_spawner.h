@@ -11,6 +11,7 @@ namespace sd {
 
 class AI;
 class WaypointGroup;
+class WaveManager;
 
 // A spawn point: creates NPCs from templates at a steady pace and caps how many of its NPCs live at
 // once. Spawns happen only inside 1 s windows that open every 16 s, the first 15 s after the point
@@ -32,8 +33,9 @@ class NPCSpawner : public Component {
   bool huntPlayer = false;
   bool robot = false;
   Ref<SceneObject> robot2;
-  int NpcsToSpawn = 1000;         // set by a wave manager; not read here
-  bool unlimitedSpawning = true;  // set by a wave manager; not read here
+  Ref<sd::WaveManager> waveManager;  // "WaveManager": counts this point's kills while enabled
+  int NpcsToSpawn = 1000;            // set by a wave manager; not read here
+  bool unlimitedSpawning = true;     // set by a wave manager; not read here
   int spawnedNpcAmt = 0;
   bool pauseSpawning = false;
   bool spawnnow = false;
@@ -43,7 +45,8 @@ class NPCSpawner : public Component {
 
   // Creates one NPC from the template at the point and places it with the point's settings.
   void Spawn(Ref<SceneObject> NpcTemplate);
-  // Removes the NPC from this point's list; one that is not listed changes nothing.
+  // Removes the NPC from this point's list and counts the kill for the wave manager; one that is not
+  // listed changes nothing.
   void UnregisterSpawnedNPC(Ref<AI> NpcAI);
 
   void onStart() override;

@@ -33,13 +33,20 @@ void ArrowObject::describe(TypeInfo<ArrowObject>& t) {
 }
 
 void ArrowObject::onStart() {
+  findParts();
+  if (!launched_) {
+    born_ = static_cast<float>(time().time());
+    lastPosition_ = object().placement().position();
+  }
+}
+
+void ArrowObject::findParts() {
   if (!myRigidbody) myRigidbody = object().get<PhysicsBody>();
   if (!myBoxCol) myBoxCol = object().get<BoxShape>();
-  born_ = static_cast<float>(time().time());
-  lastPosition_ = object().placement().position();
 }
 
 void ArrowObject::Launch(const glm::vec3& velocity) {
+  findParts();  // a fresh copy is launched before its first frame
   launched_ = true;
   stuck = falling = false;
   born_ = static_cast<float>(time().time());
@@ -120,6 +127,14 @@ void ArrowObject::PickUpItem() {
   if (SceneObject* weapon = bow.get())
     if (WeaponBehavior* w = weapon->get<WeaponBehavior>()) w->ammo = std::min(w->ammo + 1, kMaxAmmo);
   object().destroy();
+}
+
+void ArrowObject::release() {
+  object().setParent(nullptr);
+  if (PhysicsBody* body = myRigidbody.get()) body->setKinematic(false);
+  if (BoxShape* box = myBoxCol.get()) box->isTrigger = false;
+  object().setTag("Usable");
+  falling = true;
 }
 
 }  // namespace sd

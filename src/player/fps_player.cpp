@@ -27,6 +27,7 @@ void FPSPlayer::describe(TypeInfo<FPSPlayer>& t) {
       .field("healthRegenRate", &FPSPlayer::healthRegenRate)
       .field("timeLastDamaged", &FPSPlayer::timeLastDamaged)
       .field("allowBulletTime", &FPSPlayer::allowBulletTime)
+      .field("usePlayerHunger", &FPSPlayer::usePlayerHunger)
       .field("bulletTimeActive", &FPSPlayer::bulletTimeActive)
       .field("bulletTimeSpeed", &FPSPlayer::bulletTimeSpeed)
       .field("paused", &FPSPlayer::paused)
@@ -128,15 +129,19 @@ void FPSPlayer::updateHealthBar() {
 void FPSPlayer::ApplyDamage(float damage, Ref<SceneObject> attacker, bool isMeleeAttack) {
   (void)attacker;
   (void)isMeleeAttack;
-  // A dead player takes no more damage; there is no blocking move yet that would reduce it.
+  // A dead player takes no more damage.
   if (hitPoints < 1.f) return;
+  // A guard held up with a melee weapon or the shield takes part of the blow.
+  const PlayerWeapons* weapons = PlayerWeaponsComponent.get();
+  const bool blocking = weapons && weapons->blocking();
+  if (weapons) damage *= weapons->damageTakenFactor();
   timeLastDamaged = static_cast<float>(time().time());
   if (!invulnerable) {
     // The player takes half of what the attacker deals.
     hitPoints -= 0.5f * damage;
     updateHealthBar();
   }
-  if (hitPoints <= 25.f && hitPoints > 0.f && !lowlife) lowlife = true;
+  if (hitPoints <= 25.f && hitPoints > 0.f && !blocking && !lowlife) lowlife = true;
   if (hitPoints < 1.f) Die();
 }
 

@@ -31,6 +31,7 @@ class FPSPlayer : public Component {
   float healthRegenRate = 10.f;  // health per second
   float timeLastDamaged = -1000.f;
   bool allowBulletTime = true;
+  bool usePlayerHunger = false;  // this game has no hunger; pages read it
   bool bulletTimeActive = false;
   float bulletTimeSpeed = 0.35f;
   bool paused = false;

@@ -32,6 +32,13 @@ void push(SceneObject& struck, const HitRecord& hit) {
 
 }  // namespace
 
+const void* HitDelivery::receiverOf(const SceneObject& struck) {
+  if (const LeanColliderDamage* lean = struck.get<LeanColliderDamage>())
+    if (const FPSPlayer* player = lean->FPSPlayerComponent.get()) return player;
+  if (const FPSPlayer* player = struck.get<FPSPlayer>()) return player;
+  return &struck;
+}
+
 HitTarget HitDelivery::classify(const SceneObject& struck) {
   if (struck.get<FPSPlayer>() || struck.get<LeanColliderDamage>()) return HitTarget::Player;
   if (struck.get<AppleFall>()) return HitTarget::Apple;
@@ -110,13 +117,7 @@ int HitDelivery::blast(World& world, const BlastSpec& spec) {
   for (const RayHit& h : inReach) {
     if (!h.object || !h.shape || partOf(*h.object, source)) continue;
     if (h.shape->isTrigger && classify(*h.object) == HitTarget::Geometry) continue;
-    const void* receiver = h.object;
-    if (LeanColliderDamage* lean = h.object->get<LeanColliderDamage>()) {
-      if (!lean->FPSPlayerComponent) continue;
-      receiver = lean->FPSPlayerComponent.get();
-    } else if (FPSPlayer* player = h.object->get<FPSPlayer>()) {
-      receiver = player;
-    }
+    const void* receiver = receiverOf(*h.object);
     const glm::vec3 point = h.shape->worldCenter();
     const float distance = glm::length(point - spec.centre);
     auto same =

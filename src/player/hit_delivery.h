@@ -58,6 +58,10 @@ class HitDelivery {
   // Layers that shield a target from a blast.
   static constexpr int kCoverMask = 1 << 10;
 
+  // The one thing that takes the damage of a hit on that object: the player for the body and the lean
+  // shape, the object itself otherwise. Blasts and swings hurt each receiver once.
+  static const void* receiverOf(const SceneObject& struck);
+
   // What a hit on that object would act on; nothing is dealt.
   static HitTarget classify(const SceneObject& struck);
 

@@ -13,8 +13,10 @@ void InputControl::describe(TypeInfo<InputControl>& t) {
       .field("bulletTimePress", &InputControl::bulletTimePress)
       .field("firePress", &InputControl::firePress)
       .field("fireHold", &InputControl::fireHold)
+      .field("fireRelease", &InputControl::fireRelease)
       .field("reloadPress", &InputControl::reloadPress)
       .field("usePress", &InputControl::usePress)
+      .field("commandPress", &InputControl::commandPress)
       .field("crouchPress", &InputControl::crouchPress)
       .field("pronePress", &InputControl::pronePress)
       .field("sprintHold", &InputControl::sprintHold)
@@ -36,8 +38,10 @@ void InputControl::onFrame() {
   bulletTimePress = in.pressed(InputAction::BulletTime);
   firePress = in.pressed(InputAction::Fire);
   fireHold = in.held(InputAction::Fire);
+  fireRelease = in.released(InputAction::Fire);
   reloadPress = in.pressed(InputAction::Reload);
   usePress = in.pressed(InputAction::Use);
+  commandPress = in.pressed(InputAction::Command);
   crouchPress = in.pressed(InputAction::Crouch);
   pronePress = in.pressed(InputAction::Prone);
   sprintHold = in.held(InputAction::Sprint);

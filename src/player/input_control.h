@@ -14,9 +14,10 @@ class InputControl : public Component {
 
   bool pausePress = false;
   bool bulletTimePress = false;
-  bool firePress = false, fireHold = false;
+  bool firePress = false, fireHold = false, fireRelease = false;
   bool reloadPress = false;
   bool usePress = false;
+  bool commandPress = false;
   bool crouchPress = false, pronePress = false;
   bool sprintHold = false;
   bool jumpPress = false;

@@ -165,6 +165,7 @@ TEST(NpcDataModel, SpawnPointRegistryAndRouteFieldsAreRegisteredWithTheirDefault
                                    {"huntPlayer", false},
                                    {"robot", false},
                                    {"robot2", {}},
+                                   {"WaveManager", {}},
                                    {"NpcsToSpawn", 1000},
                                    {"unlimitedSpawning", true},
                                    {"spawnedNpcAmt", 0},

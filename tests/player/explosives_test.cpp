@@ -149,20 +149,22 @@ TEST(Blast, BarrelsSetEachOtherOffOneChainDelayApart) {
 TEST(Blast, AGrenadeFuseBurnsItsTimeAndHalfAStrongHitDoesNotSetABarrelOff) {
   Yard y;
   ExplosiveObject& grenade = y.barrel({30, 0, 0});
+  Ref<ExplosiveObject> armed(grenade);
   grenade.Arm(2.f);
   y.run(1.9f);
   EXPECT_FALSE(grenade.exploded);
   y.run(0.2f);
-  EXPECT_TRUE(grenade.exploded);
+  EXPECT_FALSE(armed) << "blown and gone";
   Yard z;
   ExplosiveObject& barrel = z.barrel({30, 0, 0});
   barrel.hitPoints = 10.f;
+  Ref<ExplosiveObject> held(barrel);
   barrel.ApplyDamage(6.f);
   z.run(0.5f);
   EXPECT_FALSE(barrel.detonated);
   barrel.ApplyDamage(6.f);
   z.run(0.5f);
-  EXPECT_TRUE(barrel.exploded);
+  EXPECT_FALSE(held) << "blown and gone";
 }
 
 TEST(Mine, BlowsWhenSteppedOnOrShotWhateverTheDamage) {
@@ -189,8 +191,9 @@ TEST(Mine, BlowsWhenSteppedOnOrShotWhateverTheDamage) {
     y.run(0.2f);
     if (c.stepOn) y.player->object().placement().setPosition({6, 1, 0});
     if (c.shot > 0) mine.ApplyDamage(c.shot);
+    Ref<MineExplosion> held(mine);
     y.run(1.f);
-    EXPECT_EQ(mine.exploded, c.blows);
+    EXPECT_EQ(!held, c.blows) << "a mine that blew is gone";
     if (c.stepOn) {
       EXPECT_NEAR(y.lost(), 50.f * (1.f - 0.95f / 4.f), 0.5f) << "it blows under the player";
     }

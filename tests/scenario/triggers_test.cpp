@@ -11,6 +11,7 @@
 #include "game_state/keys.h"
 #include "scenario/activatenext.h"
 #include "scenario/edge_climb_trigger_activate.h"
+#include "scenario/mode_gate.h"
 #include "scenario/monster_item_trap.h"
 #include "scenario/monster_trigger.h"
 #include "scenario/screamslow.h"
@@ -128,6 +129,35 @@ TEST(WaveContent, StaysOnlyForTheChosenKind) {
   group.add<wave>();
   group.setActive(true);
   EXPECT_FALSE(group.activeSelf());
+}
+
+TEST(ModeContent, StaysOnlyInTheTickedModes) {
+  struct Case {
+    int assault, survival, nonStop;
+    bool levelMode, survivalTicked, assaultTicked;
+    bool stays;
+  };
+  const Case cases[] = {
+      {0, 0, 0, true, false, false, true},  {0, 0, 1, true, false, false, true},
+      {0, 1, 0, true, false, false, false}, {0, 1, 0, false, true, false, true},
+      {1, 0, 0, false, true, false, false}, {1, 0, 0, false, false, true, true},
+      {1, 1, 0, false, true, false, false}, {0, 2, 0, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    World world;
+    world.prefs().set(keys::Assault, c.assault);
+    world.prefs().set(keys::SurvivalMode, c.survival);
+    world.prefs().set(keys::NonStopMode, c.nonStop);
+    SceneObject& group = world.createObject("Waves");
+    group.setActive(false);
+    auto& gate = group.add<ModeGate>();
+    gate.levelMode = c.levelMode;
+    gate.survival = c.survivalTicked;
+    gate.assault = c.assaultTicked;
+    group.setActive(true);
+    EXPECT_EQ(group.activeSelf(), c.stays)
+        << "assault " << c.assault << " survival " << c.survival << " non-stop " << c.nonStop;
+  }
 }
 
 TEST(ScreamEffect, PitchFollowsTheTimeScaleAndTheObjectGoesAfterTenSeconds) {

@@ -15,6 +15,8 @@ std::optional<InputAction> actionOfKey(SDL_Scancode key) {
       return InputAction::Reload;
     case SDL_SCANCODE_F:
       return InputAction::Use;
+    case SDL_SCANCODE_G:
+      return InputAction::Command;
     case SDL_SCANCODE_C:
     case SDL_SCANCODE_LCTRL:
       return InputAction::Crouch;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/type_registry.h"
+
+namespace sd {
+
+// A short-lived effect (an explosion's flash and smoke, a spark): it grows or shrinks from `startScale`
+// to `endScale` over `lifetime` seconds, then removes its object.
+class EffectLifetime : public Component {
+ public:
+  static void describe(TypeInfo<EffectLifetime>& t);
+
+  float lifetime = 1.f;  // seconds; at or below 0 the effect goes at the end of its first frame
+  float startScale = 1.f;
+  float endScale = 1.f;
+  float age = 0.f;  // seconds lived
+
+  void onEnable() override;
+  void onFrame() override;
+};
+
+}  // namespace sd

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/type_registry.h"
+
+namespace sd {
+
+// Content that belongs to some modes only: when the level loads it keeps its object if the current run
+// is one of the ticked modes. A survival wave manager with its spawn points sits under one ticked for
+// survival only, so the timed levels are not flooded by its waves. Modes are told apart by the run keys:
+// assault ("Assault" 1), survival ("SurvivalMode" 1), and otherwise the level mode (timed, free and
+// non-stop levels).
+class ModeGate : public Component {
+ public:
+  static void describe(TypeInfo<ModeGate>& t);
+
+  bool levelMode = false;
+  bool survival = false;
+  bool assault = false;
+
+  // Whether the object stays, by the keys as they are now.
+  bool modeChosen() const;
+
+  void onCreate() override;
+};
+
+}  // namespace sd

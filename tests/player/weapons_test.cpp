@@ -1,0 +1,257 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "game_state/keys.h"
+#include "player/arrow_object.h"
+#include "player/explosive_object.h"
+#include "support/player_range.h"
+
+namespace sd {
+namespace {
+
+constexpr float kEye = 1.6f;  // eye height of the standing rig on the range floor
+
+// A board of small cells facing the player at eye height, each one soaking up damage without ever
+// going off: a cell's damage taken tells where shots landed.
+struct Board {
+  Board(test::PlayerRange& range, float distance, int cellsAcross, float cell = 0.1f) : size(cell) {
+    half = cellsAcross / 2;
+    for (int iy = -half; iy <= half; ++iy)
+      for (int ix = -half; ix <= half; ++ix) {
+        SceneObject& o = range.box("Cell", {ix * cell, kEye + iy * cell, distance}, {cell, cell, 0.05f});
+        auto& soak = o.add<ExplosiveObject>();
+        soak.hitPoints = kSoak;
+        cells.push_back({&soak, ix, iy});
+      }
+  }
+  float total() const {
+    float sum = 0.f;
+    for (const Cell& c : cells) sum += kSoak - c.charge->hitPoints;
+    return sum;
+  }
+  int cellsHit() const {
+    int n = 0;
+    for (const Cell& c : cells) n += c.charge->hitPoints < kSoak;
+    return n;
+  }
+  // Farthest hit from the aim point, metres.
+  float widest() const {
+    float r = 0.f;
+    for (const Cell& c : cells)
+      if (c.charge->hitPoints < kSoak) r = std::max(r, size * std::sqrt(float(c.x * c.x + c.y * c.y)));
+    return r;
+  }
+  float takenAt(int x, int y) const {
+    for (const Cell& c : cells)
+      if (c.x == x && c.y == y) return kSoak - c.charge->hitPoints;
+    return 0.f;
+  }
+  static constexpr float kSoak = 1e6f;
+  struct Cell {
+    ExplosiveObject* charge;
+    int x, y;
+  };
+  std::vector<Cell> cells;
+  float size;
+  int half = 0;
+};
+
+TEST(Guns, RaysLeaveTheViewCentreWithinTheWeaponsSpreadAndCarryItsDamage) {
+  struct Case {
+    const char* what;
+    int weapon;
+    bool zoom;
+    int shots;
+    int pellets;   // rays that must land on the board
+    float cone;    // degrees of the widest ray
+    int minCells;  // distinct cells hit at least
+  } cases[] = {
+      {"shotgun from the hip", 3, false, 1, 8, 6.f, 4},
+      {"sniper through the scope", 7, true, 3, 3, 0.02f, 1},
+      {"rifle zoomed", 5, true, 3, 3, 0.7f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PlayerRange range;
+    Board board(range, 5.f, 25);
+    WeaponBehavior& w = range.arm(c.weapon);
+    if (c.zoom) range.world.input().setHeld(InputAction::Zoom, true);
+    range.run(1.f);
+    for (int i = 0; i < c.shots; ++i) {
+      range.press(InputAction::Fire);
+      range.run(w.fireRate + 1.f);  // and the view settles from the recoil
+    }
+    EXPECT_FLOAT_EQ(board.total(), float(c.pellets * w.damage))
+        << "every ray on the board, the weapon's damage each";
+    EXPECT_LE(board.widest(), 5.f * std::tan(glm::radians(c.cone)) + 0.08f);
+    EXPECT_GE(board.cellsHit(), c.minCells);
+    if (c.cone < 0.1f) {
+      EXPECT_FLOAT_EQ(board.takenAt(0, 0), float(c.shots * w.damage)) << "dead centre";
+    }
+  }
+}
+
+TEST(Guns, RecoilKicksTheViewUpAndItSettlesBack) {
+  test::PlayerRange range;
+  WeaponBehavior& ak = range.arm(5);
+  range.run(0.5f);
+  const float pitch = range.view->pitch;
+  range.press(InputAction::Fire);
+  EXPECT_EQ(ak.shotsFired, 1);
+  EXPECT_LT(range.view->pitch, pitch - 0.5f * ak.recoil) << "up (pitch is positive downwards)";
+  range.run(1.f);
+  EXPECT_NEAR(range.view->pitch, pitch, 1e-3f);
+}
+
+TEST(Guns, AnEmptyClipReloadsForTheReloadTimeBeforeTheNextShot) {
+  test::PlayerRange range;
+  WeaponBehavior& pistol = range.arm(2);
+  const int carried = pistol.ammo;
+  for (int i = 0; i < pistol.bulletsPerClip; ++i) {
+    range.press(InputAction::Fire);
+    range.run(pistol.fireRate);
+  }
+  EXPECT_EQ(pistol.bulletsLeft, 0);
+  EXPECT_EQ(pistol.ammo, carried - pistol.bulletsPerClip);
+  range.press(InputAction::Fire);  // the trigger on an empty clip starts the reload
+  EXPECT_TRUE(pistol.reloading);
+  const int shots = pistol.shotsFired;
+  range.run(pistol.reloadTime - 0.2f);
+  range.press(InputAction::Fire);
+  EXPECT_EQ(pistol.shotsFired, shots) << "no shot while reloading";
+  range.run(0.3f);
+  EXPECT_FALSE(pistol.reloading);
+  EXPECT_EQ(pistol.bulletsLeft, pistol.bulletsPerClip);
+  range.press(InputAction::Fire);
+  EXPECT_EQ(pistol.shotsFired, shots + 1);
+}
+
+TEST(Melee, ABlowLandsWithinReachAcrossTheArcOfTheWeapon) {
+  struct Case {
+    const char* what;
+    int weapon;
+    float distance;
+    float sideAngle;  // degrees off the view centre of the two side targets; 0 for none
+    int struck;       // targets hit
+  } cases[] = {
+      {"knife within reach", 1, 1.5f, 0, 1},
+      {"knife out of reach", 1, 2.5f, 0, 0},
+      {"katana sweeps both sides", 9, 1.5f, 35, 3},
+      {"knife too narrow for the sides", 1, 1.5f, 35, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PlayerRange range;
+    std::vector<ExplosiveObject*> targets;
+    auto post = [&](float degrees) {
+      const float a = glm::radians(degrees);
+      SceneObject& o =
+          range.box("Post", {std::sin(a) * c.distance, kEye, std::cos(a) * c.distance}, {0.3f, 2, 0.3f});
+      auto& soak = o.add<ExplosiveObject>();
+      soak.hitPoints = 1000.f;
+      targets.push_back(&soak);
+    };
+    post(0);
+    if (c.sideAngle > 0) {
+      post(-c.sideAngle);
+      post(c.sideAngle);
+    }
+    WeaponBehavior& w = range.arm(c.weapon);
+    range.run(0.5f);
+    range.press(InputAction::Fire);
+    EXPECT_TRUE(w.meleeActive);
+    range.run(w.meleeSwingDelay);
+    int struck = 0;
+    for (ExplosiveObject* t : targets) {
+      if (t->hitPoints < 1000.f) {
+        ++struck;
+        EXPECT_FLOAT_EQ(1000.f - t->hitPoints, float(w.damage)) << "one blow each";
+      }
+    }
+    EXPECT_EQ(struck, c.struck);
+    EXPECT_EQ(w.ammo, 0) << "a swing spends nothing";
+  }
+}
+
+TEST(Melee, AGuardTakesItsShareOfTheDamageAndKeepsLowLifeAway) {
+  struct Case {
+    int weapon;
+    bool guard;
+    float lost;  // health lost to a 30-point attack: half of it, times the guard's share
+  } cases[] = {{13, true, 15.f * 0.15f}, {13, false, 15.f}, {9, true, 15.f * 0.4f}, {5, true, 15.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "weapon " << c.weapon << " guard " << c.guard);
+    test::PlayerRange range({{keys::SurvivalMode, 1}});
+    range.arm(c.weapon);
+    if (c.guard) range.world.input().setHeld(InputAction::Zoom, true);
+    range.run(0.2f);
+    range.fps->ApplyDamage(30.f, nullptr, true);
+    EXPECT_NEAR(100.f - range.fps->hitPoints, c.lost, 1e-3f);
+  }
+}
+
+TEST(Bow, TheLongerTheDrawTheFartherTheArrowFlies) {
+  struct Case {
+    float draw;     // seconds fire is held
+    float landsAt;  // metres along the ground, from a level shot at eye height
+  } cases[] = {{0.f, 10.3f}, {0.7f, 34.4f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.draw);
+    test::PlayerRange range;
+    WeaponBehavior& bow = range.arm(8);
+    range.run(0.5f);
+    const int carried = bow.ammo;
+    if (c.draw > 0)
+      range.hold(InputAction::Fire, c.draw);
+    else
+      range.press(InputAction::Fire);
+    EXPECT_EQ(bow.ammo, carried - 1);
+    range.run(3.f);
+    std::vector<ArrowObject*> arrows;
+    range.world.findAllComponents<ArrowObject>(arrows);
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_TRUE(arrows[0]->stuck) << "in the floor";
+    EXPECT_NEAR(arrows[0]->object().placement().position().z, c.landsAt, 1.5f);
+  }
+}
+
+TEST(Grenade, CookingBurnsTheFuseAndHoldingTooLongBlowsItInTheHand) {
+  struct Case {
+    float cook;        // seconds fire is held
+    float blastAfter;  // seconds after the release; -1: in the hand
+    float lost;        // player health lost
+  } cases[] = {{0.f, 3.5f, 0.f}, {2.f, 1.5f, 0.f}, {3.6f, -1.f, 43.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cook);
+    test::PlayerRange range({{keys::SurvivalMode, 1}});
+    range.fps->regenerateHealth = false;
+    WeaponBehavior& w = range.arm(10);
+    range.run(0.2f);
+    range.world.input().setHeld(InputAction::Fire, true);
+    range.run(c.cook);
+    range.world.input().setHeld(InputAction::Fire, false);
+    range.world.step(test::kFrame);
+    std::vector<ExplosiveObject*> thrown;
+    range.world.findAllComponents<ExplosiveObject>(thrown);
+    if (c.blastAfter < 0) {
+      EXPECT_TRUE(thrown.empty() || thrown[0]->exploded) << "gone off in the hand";
+      EXPECT_NEAR(100.f - range.fps->hitPoints, c.lost, 3.f);
+      continue;
+    }
+    ASSERT_EQ(thrown.size(), 1u);
+    Ref<ExplosiveObject> grenade(thrown[0]);
+    EXPECT_EQ(w.ammo, 2);
+    range.run(c.blastAfter - 0.1f);
+    EXPECT_TRUE(grenade) << "still burning";
+    range.run(0.2f);
+    EXPECT_FALSE(grenade) << "blown";
+    EXPECT_NEAR(grenade ? 0.f : 100.f - range.fps->hitPoints, c.lost, 1e-3f) << "thrown far enough";
+  }
+}
+
+}  // namespace
+}  // namespace sd
