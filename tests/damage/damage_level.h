@@ -25,6 +25,7 @@
 #include "npc/npc_attack.h"
 #include "player/camera_control.h"
 #include "player/fps_player.h"
+#include "player/fps_rigid_body_walker.h"
 #include "support/level_world.h"
 
 namespace sd::test {
@@ -52,7 +53,10 @@ struct Npc {
 };
 
 // A shipped level scene with physics, its player, HUD and kill panels, for damage tests that place their
-// own props and NPCs in it.
+// own props and NPCs in it. They do so on an arena floor high above the map, so the level's own geometry
+// is never in the way; the player stands on it, held still.
+inline const glm::vec3 kArena{0.f, 100.f, 0.f};
+
 struct DamageLevel {
   World world;
   PhysicsWorld& physics = PhysicsWorld::install(world);
@@ -63,11 +67,17 @@ struct DamageLevel {
     world.step(kFrame);
     player = CameraControl::mainPlayer(world);
     ASSERT_NE(player, nullptr);
+    SceneObject& floor = world.createObject("ArenaFloor");
+    floor.setLayer(10);
+    floor.placement().setPosition(kArena - glm::vec3(0.f, 0.1f, 0.f));
+    floor.add<BoxShape>().size = {60.f, 0.2f, 60.f};
+    player->FPSWalkerComponent->setEnabled(false);
+    player->object().placement().setPosition(kArena + glm::vec3(0.f, 1.f, 0.f));
   }
   SceneObject& place(const std::string& templateName, glm::vec3 at) {
     SceneObject* model = world.content().templateObject(templateName);
     EXPECT_NE(model, nullptr) << templateName;
-    return world.instantiate(*model, at, glm::quat(1.f, 0.f, 0.f, 0.f));
+    return world.instantiate(*model, at + kArena, glm::quat(1.f, 0.f, 0.f, 0.f));
   }
   int key(const char* name) { return world.prefs().get(name); }
   // The text a kill panel shows, or "" while it is hidden.
@@ -87,7 +97,9 @@ struct DamageLevel {
   }
   bool slowMotionStarted() { return player->routineRunning("ActivateBulletTime"); }
 
+  // At a point relative to the arena.
   Npc npc(const NpcSpec& spec, glm::vec3 at = {0.f, 0.f, 6.f}) {
+    at += kArena;
     Npc n;
     n.root = &world.createObject("Zombie");
     n.root->placement().setPosition(at);

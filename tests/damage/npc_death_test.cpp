@@ -45,11 +45,6 @@ struct DeathLevel : DamageLevel {
     ASSERT_NE(corpseTemplate, nullptr);
     SceneObject& manager = world.createObject(NPCRegistry::kObjectName);
     registry = &manager.add<NPCRegistry>();
-    // A floor for the dead to lie on.
-    SceneObject& floor = world.createObject("TestFloor");
-    floor.setLayer(10);
-    floor.placement().setPosition({0.f, -0.1f, 0.f});
-    floor.add<BoxShape>().size = {60.f, 0.2f, 60.f};
   }
   bool listed(const Npc& n) const {
     for (const auto& r : registry->Npcs)
@@ -108,7 +103,6 @@ TEST(NpcDeath, TheCorpseIsPushedAlongTheShot) {
     n.health->ApplyDamage(50.f, glm::normalize(at - from), from, &l.player->object(), true, false);
     ASSERT_TRUE(n.health->dead);
     SceneObject& corpse = *n.health->dead;
-    l.world.step(kFrame);
     const glm::vec3 v = corpse.findChild(c.pushed)->get<PhysicsBody>()->velocity();
     EXPECT_GT(v.x, 0.1f) << c.what;
     EXPECT_LT(glm::length(corpse.findChild(c.still)->get<PhysicsBody>()->velocity()), glm::length(v))
@@ -161,8 +155,8 @@ TEST(NpcDeath, ABlastThrowsEveryCorpseBodyUpAndAway) {
   l.world.step(kFrame);
   const glm::vec3 blastAt = n.root->placement().position() + glm::vec3(2.f, 0.f, 0.f);
   n.health->ApplyDamage(500.f, {}, blastAt, &l.player->object(), false, true);
-  Ref<SceneObject> corpse = n.health->dead;  // the health goes with the NPC at the end of the frame
-  l.world.step(kFrame);
+  // Impulses change velocities at once: read them before contacts in the next step add their own.
+  Ref<SceneObject> corpse = n.health->dead;
   ASSERT_TRUE(corpse);
   for (const char* part : {"Chest", "Legs"}) {
     const glm::vec3 v = corpse->findChild(part)->get<PhysicsBody>()->velocity();
@@ -196,8 +190,9 @@ TEST(NpcDeath, AnNpcOfTwoBodiesFallsAsARagdollOnceEvenWhenKilledTwiceInAFrame) {
   EXPECT_TRUE(neck->connected());
   EXPECT_EQ(neck->connectedBody.get(), n.chest->thisRigidBody.get());
   test::runSeconds(l.world, 4.f, kFrame);
-  EXPECT_LT(n.chest->object().placement().position().y, 0.6f) << "the body lies on the floor";
-  EXPECT_GT(n.chest->object().placement().position().y, 0.f);
+  const float chestHeight = n.chest->object().placement().position().y - test::kArena.y;
+  EXPECT_LT(chestHeight, 0.6f) << "the body lies on the floor";
+  EXPECT_GT(chestHeight, 0.f);
   EXPECT_LT(neck->pivotGap(), 0.05f);
 }
 

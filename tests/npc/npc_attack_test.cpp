@@ -36,8 +36,7 @@ struct Shooter {
   explicit Shooter(NpcSpec spec = {}, float distance = 6.f, std::uint64_t seed = 1) {
     l.world.random().reseed(seed);
     l.open({{keys::SurvivalMode, 1}, {keys::Level, 1}});
-    const glm::vec3 playerAt = l.player->object().placement().position();
-    n = l.npc(spec, playerAt + glm::vec3(0.f, -1.f, distance));  // the NPC's origin at the floor
+    n = l.npc(spec, {0.f, 0.f, distance});  // the player stands at the arena's centre
     l.world.step(kFrame);
     weapon = n.weapon;
     brain = n.brain;
@@ -226,7 +225,8 @@ TEST(NPCAttack, AShotAtAKidFillsItsDangerBarAndStillDamagesWhatItHits) {
   barObject.add<UiImage>().filled = true;
   barObject.add<ProgressBarScript>();
   // A kid figure that is also a prop on layer 0, right in the line of fire.
-  SceneObject& kid = s.l.place("prop_crate", s.n.root->placement().position() + glm::vec3(0.f, 1.2f, -2.f));
+  SceneObject& kid =
+      s.l.place("prop_crate", s.n.root->placement().position() - test::kArena + glm::vec3(0.f, 1.2f, -2.f));
   kid.setTag("kid");
   s.l.world.step(kFrame);
   s.brain->stopAllRoutines();
@@ -254,7 +254,7 @@ TEST(NPCAttack, WhatTheFirstHitIsDecidesWhoTakesTheDamage) {
   for (const Case& c : cases) {
     Shooter s;
     s.weapon->inaccuracy = 0.f;
-    const glm::vec3 mid = s.n.root->placement().position() + glm::vec3(0.f, 1.6f, -3.f);
+    const glm::vec3 mid = s.n.root->placement().position() - test::kArena + glm::vec3(0.f, 1.6f, -3.f);
     float healthBefore = 0.f;
     std::function<float()> health;
     if (c.layer == 13) {
@@ -295,7 +295,8 @@ TEST(NPCAttack, ADownNpcNeverShootsAndARecentShotBlocksTheNext) {
 TEST(NPCAttack, AHitBodyIsPushedAlongTheShot) {
   Shooter s;
   s.weapon->inaccuracy = 0.f;
-  SceneObject& crate = s.l.place("prop_crate", s.n.root->placement().position() + glm::vec3(0.f, 1.2f, -2.f));
+  SceneObject& crate =
+      s.l.place("prop_crate", s.n.root->placement().position() - test::kArena + glm::vec3(0.f, 1.2f, -2.f));
   auto& body = crate.add<PhysicsBody>();
   body.mass = 2.f;
   body.useGravity = false;
