@@ -35,20 +35,21 @@ bool Component::isActiveAndEnabled() const {
 }
 
 const TypeDesc& Component::type() const {
-  const TypeDesc* desc = TypeRegistry::instance().find(std::type_index(typeid(*this)));
-  if (desc) return *desc;
+  if (type_) return *type_;
   static const TypeDesc unregistered{"(unregistered component)"};
-  return unregistered;
+  const TypeDesc* desc = TypeRegistry::instance().find(std::type_index(typeid(*this)));
+  type_ = desc ? desc : &unregistered;
+  return *type_;
 }
 
 const std::string& Component::typeName() const {
   return type().name;
 }
 
-RoutineHandle Component::startRoutine(std::string name, Routine routine) {
+RoutineHandle Component::startRoutine(const char* name, Routine routine) {
   // A routine of an inactive object does not run, as on every engine players know.
   if (!object_ || !object_->activeInHierarchy()) return {};
-  return runner_.start(*this, world().routines(), std::move(name), std::move(routine));
+  return runner_.start(*this, world().routines(), name, std::move(routine));
 }
 
 }  // namespace sd

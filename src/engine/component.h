@@ -41,9 +41,10 @@ class Component : public Handled {
   const std::string& typeName() const;
 
   // --- timed routines ---
-  // Starts a routine now (it runs to its first wait). Name it to stop it by name later.
-  RoutineHandle startRoutine(std::string name, Routine routine);
-  RoutineHandle startRoutine(Routine routine) { return startRoutine(std::string(), std::move(routine)); }
+  // Starts a routine now (it runs to its first wait). Name it to stop it by name later; the name is kept
+  // as a pointer, so pass a string literal (or a string that outlives the routine).
+  RoutineHandle startRoutine(const char* name, Routine routine);
+  RoutineHandle startRoutine(Routine routine) { return startRoutine(nullptr, std::move(routine)); }
   void stopRoutine(std::string_view name) { runner_.stop(name); }
   void stopAllRoutines() { runner_.stopAll(); }
   bool routineRunning(std::string_view name) const { return runner_.running(name); }
@@ -75,6 +76,7 @@ class Component : public Handled {
   bool enableNotified_ = false;  // onEnable was called and onDisable not yet
   bool destroyMarked_ = false;
   std::size_t liveIndex_ = 0;
+  mutable const TypeDesc* type_ = nullptr;  // looked up once: the dynamic type never changes
   // The world stops every routine before it deletes a component, so no frame outlives the members of
   // the derived class it may refer to.
   RoutineRunner runner_;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "engine/handle_table.h"
+#include "engine/routine_frame_pool.h"
 
 namespace sd {
 
@@ -12,7 +15,7 @@ class RoutineRecord;
 
 // What a suspended routine waits for. The awaitables below only record it; the owner's runner reads it
 // after the routine suspends and hands the routine to the scheduler.
-enum class WaitKind { None, GameSeconds, UnscaledSeconds, NextFrame, PhysicsStep, Routine };
+enum class WaitKind { None, GameSeconds, UnscaledSeconds, NextFrame, PhysicsStep, Routine, Condition };
 
 struct WaitSeconds {
   float seconds;
@@ -38,6 +41,20 @@ inline WaitPhysicsStep physicsStep() {
   return {};
 }
 
+template <class Predicate>
+struct WaitUntil {
+  Predicate predicate;
+};
+// Waits until the predicate (a callable returning bool) holds. It is tested once when awaited (true: no
+// wait at all) and then once a frame, in the routine pass, until it holds, so each routine waiting on a
+// condition costs one call of its predicate per frame. The predicate lives in the routine's frame: it
+// may capture the routine's locals and its component by reference, and must not throw. A time scale of
+// 0 does not hold it back.
+template <class Predicate>
+WaitUntil<std::decay_t<Predicate>> waitUntil(Predicate&& predicate) {
+  return {std::forward<Predicate>(predicate)};
+}
+
 // A started routine as seen from outside: it never dangles, it only stops reading as running.
 class RoutineHandle {
  public:
@@ -59,7 +76,15 @@ class [[nodiscard]] Routine {
     WaitKind wait = WaitKind::None;
     float waitSeconds = 0;
     HandleId waitFor;
+    bool (*condition)(void*) = nullptr;  // set while waiting on waitUntil(); called with conditionState
+    void* conditionState = nullptr;
     std::exception_ptr error;
+
+    // Frames come from the recycling pool: a routine started again and again costs no heap traffic.
+    static void* operator new(std::size_t bytes) { return RoutineFramePool::allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept {
+      RoutineFramePool::release(frame, bytes);
+    }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -97,6 +122,28 @@ class [[nodiscard]] Routine {
       wait = WaitKind::Routine;
       waitFor = child.id();
       return {false};
+    }
+    template <class Predicate>
+    struct UntilAwaiter {
+      Predicate predicate;
+      promise_type* promise;
+      bool await_ready() { return static_cast<bool>(predicate()); }
+      void await_suspend(std::coroutine_handle<>) noexcept {
+        promise->wait = WaitKind::Condition;
+        promise->condition = &holds;
+        promise->conditionState = this;  // the awaiter stays in the frame while the routine waits
+      }
+      void await_resume() noexcept {
+        promise->condition = nullptr;
+        promise->conditionState = nullptr;
+      }
+      static bool holds(void* self) {
+        return static_cast<bool>(static_cast<UntilAwaiter*>(self)->predicate());
+      }
+    };
+    template <class Predicate>
+    UntilAwaiter<Predicate> await_transform(WaitUntil<Predicate>&& w) {
+      return {std::move(w.predicate), this};
     }
     template <class T>
     void await_transform(T&&) = delete;  // only the waits above make sense inside a routine

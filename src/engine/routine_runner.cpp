@@ -1,6 +1,6 @@
 #include "engine/routine_runner.h"
 
-#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "engine/component.h"
@@ -15,16 +15,50 @@ RoutineRunner::~RoutineRunner() {
   stopAll();
 }
 
-RoutineHandle RoutineRunner::start(Component& owner, RoutineScheduler& scheduler, std::string name,
+RoutineHandle RoutineRunner::start(Component& owner, RoutineScheduler& scheduler, const char* name,
                                    Routine routine) {
   if (!routine.valid()) return {};
   scheduler_ = &scheduler;
-  records_.push_back(std::make_unique<RoutineRecord>(owner, std::move(name), std::move(routine)));
-  RoutineRecord& record = *records_.back();
+  RoutineRecord& record = scheduler.acquireRecord();
+  record.owner = &owner;
+  record.name = name;
+  record.nameLength = name ? std::strlen(name) : 0;
+  record.routine = std::move(routine);
+  record.waiter = {};
+  record.resuming = false;
+  record.stopRequested = false;
+  link(record);
   record.bindHandle(scheduler.records());
   RoutineHandle handle(&scheduler.records(), record.handleId());
   resume(record);
   return handle;
+}
+
+void RoutineRunner::link(RoutineRecord& record) {
+  record.prev = last_;
+  record.next = nullptr;
+  if (last_)
+    last_->next = &record;
+  else
+    first_ = &record;
+  last_ = &record;
+  record.linked = true;
+  ++count_;
+}
+
+void RoutineRunner::unlink(RoutineRecord& record) {
+  if (!record.linked) return;
+  if (record.prev)
+    record.prev->next = record.next;
+  else
+    first_ = record.next;
+  if (record.next)
+    record.next->prev = record.prev;
+  else
+    last_ = record.prev;
+  record.prev = record.next = nullptr;
+  record.linked = false;
+  --count_;
 }
 
 void RoutineRunner::resume(RoutineRecord& record) {
@@ -35,14 +69,15 @@ void RoutineRunner::resume(RoutineRecord& record) {
 
   auto& promise = h.promise();
   if (promise.error) {
+    const char* name = record.name ? record.name : "";
     try {
       std::rethrow_exception(promise.error);
     } catch (const std::exception& e) {
-      record.owner.world().log().errorf("Routine '{}' of {} stopped with an error: {}", record.name,
-                                        record.owner.object().path(), e.what());
+      record.owner->world().log().errorf("Routine '{}' of {} stopped with an error: {}", name,
+                                         record.owner->object().path(), e.what());
     } catch (...) {
-      record.owner.world().log().errorf("Routine '{}' of {} stopped with an unknown error", record.name,
-                                        record.owner.object().path());
+      record.owner->world().log().errorf("Routine '{}' of {} stopped with an unknown error", name,
+                                         record.owner->object().path());
     }
     return finish(record);
   }
@@ -63,6 +98,9 @@ void RoutineRunner::resume(RoutineRecord& record) {
     case WaitKind::PhysicsStep:
       scheduler_->waitPhysicsStep(record);
       break;
+    case WaitKind::Condition:
+      scheduler_->waitCondition(record);
+      break;
     case WaitKind::Routine: {
       auto* child = static_cast<RoutineRecord*>(scheduler_->records().resolve(promise.waitFor));
       if (child)
@@ -76,43 +114,62 @@ void RoutineRunner::resume(RoutineRecord& record) {
 
 void RoutineRunner::finish(RoutineRecord& record) {
   if (scheduler_ && scheduler_->records().resolve(record.waiter)) scheduler_->wakeSoon(record.waiter);
-  auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.get() == &record; });
-  if (it == records_.end()) return;
-  std::unique_ptr<RoutineRecord> dying = std::move(*it);
-  records_.erase(it);
-  dying->releaseHandle();
-  dying.reset();  // the frame dies here, after the list no longer holds it
+  unlink(record);
+  record.releaseHandle();
+  {
+    // The frame dies here, after the list no longer holds it: its destructors may start or stop
+    // routines of this runner.
+    Routine dying = std::move(record.routine);
+  }
+  record.owner = nullptr;
+  record.name = nullptr;
+  record.nameLength = 0;
+  scheduler_->releaseRecord(record);
 }
 
-void RoutineRunner::stopRecord(RoutineRecord& record) {
-  if (record.resuming)
-    record.stopRequested = true;
-  else
-    finish(record);
+template <class Match>
+void RoutineRunner::stopMatching(Match match) {
+  // One walk takes every match out of the list into a private chain; frames are destroyed afterwards,
+  // so whatever their destructors do to the list cannot upset the walk.
+  RoutineRecord* dying = nullptr;
+  RoutineRecord* dyingLast = nullptr;
+  for (RoutineRecord* r = first_; r;) {
+    RoutineRecord* next = r->next;
+    if (match(*r)) {
+      if (r->resuming) {
+        r->stopRequested = true;
+      } else {
+        unlink(*r);
+        if (dyingLast)
+          dyingLast->next = r;
+        else
+          dying = r;
+        dyingLast = r;
+      }
+    }
+    r = next;
+  }
+  while (dying) {
+    RoutineRecord* r = dying;
+    dying = r->next;
+    r->next = nullptr;
+    finish(*r);
+  }
 }
 
 void RoutineRunner::stop(std::string_view name) {
-  std::vector<RoutineRecord*> matching;
-  for (auto& r : records_)
-    if (r->name == name) matching.push_back(r.get());
-  for (RoutineRecord* r : matching) {
-    auto still = std::find_if(records_.begin(), records_.end(), [&](const auto& p) { return p.get() == r; });
-    if (still != records_.end()) stopRecord(*r);
-  }
+  if (name.empty()) return;
+  stopMatching([&](const RoutineRecord& r) { return r.named(name); });
 }
 
 void RoutineRunner::stopAll() {
-  std::vector<RoutineRecord*> all;
-  for (auto& r : records_) all.push_back(r.get());
-  for (RoutineRecord* r : all) {
-    auto still = std::find_if(records_.begin(), records_.end(), [&](const auto& p) { return p.get() == r; });
-    if (still != records_.end()) stopRecord(*r);
-  }
+  stopMatching([](const RoutineRecord&) { return true; });
 }
 
 bool RoutineRunner::running(std::string_view name) const {
-  return std::any_of(records_.begin(), records_.end(),
-                     [&](const auto& r) { return r->name == name && !r->stopRequested; });
+  for (const RoutineRecord* r = first_; r; r = r->next)
+    if (!r->stopRequested && r->named(name)) return true;
+  return false;
 }
 
 }  // namespace sd

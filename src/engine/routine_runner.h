@@ -1,9 +1,7 @@
 #pragma once
 
-#include <memory>
-#include <string>
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "engine/routine.h"
 #include "engine/routine_record.h"
@@ -11,11 +9,12 @@
 namespace sd {
 
 class Component;
-class RoutineRecord;
 class RoutineScheduler;
 
-// The routines of one component. Only the runner resumes or destroys a routine frame, and a frame
-// that is running is never destroyed under itself: a stop during its own run waits for it to suspend.
+// The routines of one component, in order of start. Only the runner resumes or destroys a routine
+// frame, and a frame that is running is never destroyed under itself: a stop during its own run waits
+// for it to suspend. Starting and ending a routine touch no heap once the pools are warm; stopping by
+// name is one walk over the component's routines.
 class RoutineRunner {
  public:
   RoutineRunner() = default;
@@ -23,21 +22,27 @@ class RoutineRunner {
   RoutineRunner& operator=(const RoutineRunner&) = delete;
   ~RoutineRunner();
 
-  // Runs the routine at once up to its first wait, as a started routine does.
-  RoutineHandle start(Component& owner, RoutineScheduler& scheduler, std::string name, Routine routine);
+  // Runs the routine at once up to its first wait, as a started routine does. `name` must outlive the
+  // routine (a string literal); nullptr or "" leaves it unnamed, so no stop by name reaches it.
+  RoutineHandle start(Component& owner, RoutineScheduler& scheduler, const char* name, Routine routine);
   void stop(std::string_view name);
   void stopAll();
   bool running(std::string_view name) const;
-  std::size_t count() const { return records_.size(); }
+  std::size_t count() const { return count_; }
 
   void resume(RoutineRecord& record);
 
  private:
+  void link(RoutineRecord& record);
+  void unlink(RoutineRecord& record);
   void finish(RoutineRecord& record);
-  void stopRecord(RoutineRecord& record);
+  template <class Match>
+  void stopMatching(Match match);
 
   RoutineScheduler* scheduler_ = nullptr;
-  std::vector<std::unique_ptr<RoutineRecord>> records_;
+  RoutineRecord* first_ = nullptr;
+  RoutineRecord* last_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 }  // namespace sd

@@ -13,6 +13,26 @@ RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
   unscaledHeap_.reserve(64);
   nextFrame_.reserve(256);
   thisFrame_.reserve(256);
+  conditions_.reserve(64);
+  conditionsNow_.reserve(64);
+}
+
+RoutineScheduler::~RoutineScheduler() = default;
+
+RoutineRecord& RoutineScheduler::acquireRecord() {
+  if (freeRecords_.empty()) {
+    recordStore_.push_back(std::make_unique<RoutineRecord>());
+    // Room for every record ever made, so giving one back never allocates.
+    freeRecords_.reserve(recordStore_.capacity());
+    return *recordStore_.back();
+  }
+  RoutineRecord* r = freeRecords_.back();
+  freeRecords_.pop_back();
+  return *r;
+}
+
+void RoutineScheduler::releaseRecord(RoutineRecord& record) {
+  freeRecords_.push_back(&record);
 }
 
 void RoutineScheduler::push(std::vector<Timed>& heap, double wake, HandleId id) {
@@ -36,13 +56,16 @@ void RoutineScheduler::waitNextFrame(const RoutineRecord& r) {
 void RoutineScheduler::waitPhysicsStep(const RoutineRecord& r) {
   physics_.push_back(r.handleId());
 }
+void RoutineScheduler::waitCondition(const RoutineRecord& r) {
+  conditions_.push_back(r.handleId());
+}
 void RoutineScheduler::wakeSoon(HandleId id) {
   soon_.push_back(id);
 }
 
 void RoutineScheduler::resume(HandleId id) {
   auto* record = static_cast<RoutineRecord*>(records_.resolve(id));
-  if (record) record->owner.routineRunner().resume(*record);
+  if (record) record->owner->routineRunner().resume(*record);
 }
 
 void RoutineScheduler::drainSoon() {
@@ -51,6 +74,24 @@ void RoutineScheduler::drainSoon() {
     for (HandleId id : soonNow_) resume(id);
     soonNow_.clear();
   }
+}
+
+void RoutineScheduler::runConditions() {
+  // Routines that wait again during this walk join conditions_ and are tested from the next pass on.
+  conditionsNow_.swap(conditions_);
+  for (HandleId id : conditionsNow_) {
+    auto* record = static_cast<RoutineRecord*>(records_.resolve(id));
+    if (!record) continue;  // stopped while it waited
+    auto& promise = record->routine.handle().promise();
+    if (!promise.condition) continue;
+    if (promise.condition(promise.conditionState)) {
+      resume(id);
+      drainSoon();
+    } else {
+      conditions_.push_back(id);
+    }
+  }
+  conditionsNow_.clear();
 }
 
 void RoutineScheduler::runHeap(std::vector<Timed>& heap, double now) {
@@ -75,6 +116,7 @@ void RoutineScheduler::runFramePass() {
     drainSoon();
   }
   thisFrame_.clear();
+  runConditions();
   runHeap(gameHeap_, time_.time());
   runHeap(unscaledHeap_, time_.unscaledTime());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/handle_table.h"
@@ -16,18 +17,27 @@ class Time;
 class RoutineScheduler {
  public:
   explicit RoutineScheduler(const Time& time);
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
   HandleTable& records() { return records_; }
+  // Records are recycled: a start after warm-up takes one from the free list.
+  RoutineRecord& acquireRecord();
+  void releaseRecord(RoutineRecord& record);
 
   void waitGameSeconds(const RoutineRecord& r, float seconds);
   void waitUnscaledSeconds(const RoutineRecord& r, float seconds);
   void waitNextFrame(const RoutineRecord& r);
   void waitPhysicsStep(const RoutineRecord& r);
+  // Tests the routine's waitUntil() predicate once in every frame pass until it holds.
+  void waitCondition(const RoutineRecord& r);
   // Resumes this routine in the current pass (a routine it waited for has ended).
   void wakeSoon(HandleId id);
 
-  // The frame's routine pass: routines woken by ended children, then those waiting a frame, then the due
-  // timed waits. A routine that waits again during the pass runs no earlier than the next pass.
+  // The frame's routine pass: routines woken by ended children, then those waiting a frame, then those
+  // whose condition holds, then the due timed waits. A routine that waits again during the pass runs no
+  // earlier than the next pass.
   void runFramePass();
   // After each physics step.
   void runPhysicsPass();
@@ -49,6 +59,7 @@ class RoutineScheduler {
   void runHeap(std::vector<Timed>& heap, double now);
   void resume(HandleId id);
   void drainSoon();
+  void runConditions();
 
   const Time& time_;
   HandleTable records_;
@@ -60,6 +71,10 @@ class RoutineScheduler {
   std::vector<HandleId> physicsNow_;
   std::vector<HandleId> soon_;
   std::vector<HandleId> soonNow_;
+  std::vector<HandleId> conditions_;
+  std::vector<HandleId> conditionsNow_;
+  std::vector<std::unique_ptr<RoutineRecord>> recordStore_;
+  std::vector<RoutineRecord*> freeRecords_;
   std::uint64_t order_ = 0;
   std::uint64_t passStartOrder_ = 0;
 };

@@ -114,24 +114,41 @@ Component* SceneObject::findComponent(std::string_view typeName) const {
 
 void SceneObject::attach(std::unique_ptr<Component> component) {
   component->object_ = this;
+  (void)component->type();  // resolved at attach, never again on a hot path
   component->bindHandle(world_.handles());
   components_.push_back(std::move(component));
   if (activeInHierarchy_) world_.componentAttached(*components_.back());
 }
 
-bool SceneObject::sendMessageUpwards(std::string_view operation) {
+bool SceneObject::sendMessage(MessageId message) {
+  if (!message) return false;
   bool any = false;
-  for (SceneObject* o = this; o; o = o->parent_) {
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (!c.enabled()) continue;
-      if (const OpDesc* op = c.type().op(operation); op && op->params.empty()) {
-        op->invoke(c, {});
-        any = true;
-      }
+  // Index loop: a receiver may add or remove components of this object.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (!c.enabled()) continue;
+    if (const OpDesc* op = c.type().op(message.value()); op && op->params.empty()) {
+      static const std::vector<Value> kNoArguments;
+      op->invoke(c, kNoArguments);
+      any = true;
     }
   }
   return any;
+}
+
+bool SceneObject::sendMessage(std::string_view operation) {
+  return sendMessage(MessageId(operation));
+}
+
+bool SceneObject::sendMessageUpwards(MessageId message) {
+  if (!message) return false;
+  bool any = false;
+  for (SceneObject* o = this; o; o = o->parent_) any = o->sendMessage(message) || any;
+  return any;
+}
+
+bool SceneObject::sendMessageUpwards(std::string_view operation) {
+  return sendMessageUpwards(MessageId(operation));
 }
 
 void SceneObject::destroy() {

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle_table.h"
+#include "engine/message_id.h"
 #include "engine/placement.h"
 #include "engine/ref.h"
 
@@ -98,8 +99,14 @@ class SceneObject : public Handled {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   Component* findComponent(std::string_view typeName) const;
 
-  // Calls the named operation (no arguments) on every component of this object and of its parents that
-  // has it. Returns whether any did.
+  // --- messages ---
+  // Calls the named operation (one without arguments) on every enabled component of this object that
+  // registered it, in component order. Returns whether any did. Components added by a receiver during
+  // the send hear it too. The text forms look the name up on each call: keep a MessageId for hot paths.
+  bool sendMessage(MessageId message);
+  bool sendMessage(std::string_view operation);
+  // The same on this object, then its parent, and so on up to its root.
+  bool sendMessageUpwards(MessageId message);
   bool sendMessageUpwards(std::string_view operation);
 
   void destroy();  // deferred to the end of the frame

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/component.h"
+#include "engine/message_id.h"
 #include "engine/scene_object.h"
 
 namespace sd {
@@ -92,6 +93,29 @@ const OpDesc* TypeDesc::op(std::string_view n) const {
   return nullptr;
 }
 
+const OpDesc* TypeDesc::op(int messageId) const {
+  if (messageId == 0) return nullptr;
+  for (const auto& o : ops)
+    if (o.id == messageId) return &o;
+  return nullptr;
+}
+
+int TypeRegistry::operationId(std::string_view name) {
+  auto it = operationIds_.find(name);
+  if (it != operationIds_.end()) return it->second;
+  const int id = static_cast<int>(operationIds_.size()) + 1;
+  operationIds_.emplace(std::string(name), id);
+  return id;
+}
+
+int TypeRegistry::findOperationId(std::string_view name) const {
+  auto it = operationIds_.find(name);
+  return it == operationIds_.end() ? 0 : it->second;
+}
+
+MessageId::MessageId(std::string_view operationName)
+    : id_(TypeRegistry::instance().operationId(operationName)) {}
+
 bool TypeDesc::is(std::string_view typeName) const {
   return name == typeName || std::find(bases.begin(), bases.end(), typeName) != bases.end();
 }
@@ -166,7 +190,11 @@ glm::vec3 argAs<glm::vec3>(const Value& v) {
   return glm::vec3(0.f);
 }
 
-Handled* startOpRoutine(Component& c, const std::string& name, Routine r) {
+int operationId(std::string_view name) {
+  return TypeRegistry::instance().operationId(name);
+}
+
+Handled* startOpRoutine(Component& c, const char* name, Routine r) {
   c.startRoutine(name, std::move(r));
   return nullptr;
 }

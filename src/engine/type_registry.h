@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,7 @@ bool parseVec3Argument(std::string_view text, glm::vec3& out);
 
 struct OpDesc {
   std::string name;
+  int id = 0;  // the name's MessageId value
   std::vector<ArgKind> params;
   bool startsRoutine = false;  // operations returning a routine start it under their own name
   std::function<void(Component&, const std::vector<Value>&)> invoke;
@@ -87,6 +89,7 @@ struct TypeDesc {
 
   const FieldDesc* field(std::string_view n) const;
   const OpDesc* op(std::string_view n) const;
+  const OpDesc* op(int messageId) const;
   bool is(std::string_view typeName) const;  // this type or one it inherits
 };
 
@@ -197,7 +200,8 @@ struct IsRefVector<std::vector<Ref<T>>> : std::true_type {
   using Target = T;
 };
 
-Handled* startOpRoutine(Component& c, const std::string& name, Routine r);
+Handled* startOpRoutine(Component& c, const char* name, Routine r);
+int operationId(std::string_view name);
 Component* asComponent(Handled* h);
 SceneObject* asObject(Handled* h);
 Component* pickComponent(SceneObject& o, const std::type_index& type);
@@ -326,11 +330,12 @@ class TypeInfo {
     static_assert(std::is_base_of_v<C, T>);
     OpDesc o;
     o.name = name;
+    o.id = detail::operationId(name);
     o.params = {detail::ArgTraits<std::decay_t<A>>::kind...};
     o.startsRoutine = std::is_same_v<R, Routine>;
-    std::string opName = name;
-    o.invoke = [fn, opName](Component& c, const std::vector<Value>& args) {
-      call(static_cast<T&>(c), fn, opName, args, std::index_sequence_for<A...>{});
+    // describe() names operations with string literals, which outlive every routine they start.
+    o.invoke = [fn, name](Component& c, const std::vector<Value>& args) {
+      call(static_cast<T&>(c), fn, name, args, std::index_sequence_for<A...>{});
     };
     replaceOrAdd(desc_.ops, std::move(o));
     return *this;
@@ -342,7 +347,7 @@ class TypeInfo {
 
  private:
   template <class C, class R, class... A, std::size_t... I>
-  static void call(T& target, R (C::*fn)(A...), const std::string& name, const std::vector<Value>& args,
+  static void call(T& target, R (C::*fn)(A...), const char* name, const std::vector<Value>& args,
                    std::index_sequence<I...>) {
     if constexpr (std::is_same_v<R, Routine>) {
       detail::startOpRoutine(target, name, (target.*fn)(detail::argFor<std::decay_t<A>>(args[I])...));
@@ -386,6 +391,11 @@ class TypeRegistry {
   const TypeDesc* find(const std::type_index& type);
   std::vector<std::string> names() const;
 
+  // The number of an operation name, handed out on first use (types' operations and senders share it).
+  int operationId(std::string_view name);
+  // 0 when no type has ever named an operation so.
+  int findOperationId(std::string_view name) const;
+
  private:
   struct Entry {
     std::string name;
@@ -396,6 +406,7 @@ class TypeRegistry {
   };
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<std::type_index, std::string> byType_;
+  std::map<std::string, int, std::less<>> operationIds_;
 };
 
 template <class T>

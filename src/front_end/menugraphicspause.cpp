@@ -55,7 +55,13 @@ void Menugraphicspause::delaypub() {
 }
 
 Routine Menugraphicspause::delaypubnow() {
-  if (FPSPlayer* player = CameraControl::mainPlayer(world())) player->invulnerable = false;
+  // The pause drops the player's guard only where the run can hurt the player: never in the timed and
+  // free modes, nor once the level has ended, where the mode or the end screen made the player
+  // invulnerable for good.
+  const bool mortalRun = prefs().get(keys::SurvivalMode) == 1 || prefs().get(keys::Assault) == 1;
+  if (FPSPlayer* player = CameraControl::mainPlayer(world());
+      player && mortalRun && prefs().get(keys::EndLevel) != 1)
+    player->invulnerable = false;
   time().setTimeScale(0.f);
   if (SceneObject* panel = object().child(0)) panel->setActive(true);
   co_return;

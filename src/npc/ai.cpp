@@ -208,7 +208,7 @@ void AI::SpawnNPC() {
   NavAgent* a = agent.get();
   if (!a || !a->isOnNavMesh()) {
     log().warning(kNavMeshMessage);
-    decisions_.add(now(), "navmesh", "no navigation mesh under {}", object().name());
+    decide("navmesh", "no navigation mesh under {}", object().name());
     currentRoutine_ = "";
     return;
   }
@@ -223,7 +223,7 @@ void AI::SpawnNPC() {
     if (SceneObject* player = playerObj.get())
       lastVisibleTargetPosition = player->placement().position() + player->placement().up() * targetEyeHeight;
     attackRange = 5.f;
-    decisions_.add(now(), "placed", "hunter: chases the player");
+    decide("placed", "hunter: chases the player");
     enterRoutine("attack", "hunter placed");
     startRoutine("AttackTarget", AttackTarget());
     speedAmt = walkSpeed;
@@ -240,7 +240,7 @@ void AI::SpawnNPC() {
       curWayPoint = first;
       speedAmt = walkSpeed;
       startPosition = first->placement().position();
-      decisions_.add(now(), "placed", "patrols from waypoint {}", firstWaypoint);
+      decide("placed", "patrols from waypoint {}", firstWaypoint);
       TravelToPoint(startPosition);
       enterRoutine("patrol", "has a route");
       startRoutine("Patrol", Patrol());
@@ -248,7 +248,7 @@ void AI::SpawnNPC() {
     }
   }
 
-  decisions_.add(now(), "placed", "stands watch at home");
+  decide("placed", "stands watch at home");
   TravelToPoint(startPosition);
   enterRoutine("watch", "no route");
   startRoutine("StandWatch", StandWatch());
@@ -256,7 +256,7 @@ void AI::SpawnNPC() {
 
 void AI::enterRoutine(const char* routine, const char* why) {
   currentRoutine_ = routine;
-  decisions_.add(now(), "routine", "{}: {}", routine, why);
+  decide("routine", "{}: {}", routine, why);
 }
 
 // --- movement orders ---
@@ -378,12 +378,12 @@ void AI::CommandNPC() {
       if ((!stayFx1.empty() || !stayFx2.empty()) && !jokeIsPlaying) playVoice(pickFirst ? stayFx1 : stayFx2);
       startPosition = position();
       followPlayer = false;
-      decisions_.add(t, "order", "told to stay");
+      decide("order", "told to stay");
     } else {
       if ((!followFx1.empty() || !followFx2.empty()) && !jokeIsPlaying)
         playVoice(pickFirst ? followFx1 : followFx2);
       followPlayer = true;
-      decisions_.add(t, "order", "told to follow");
+      decide("order", "told to follow");
     }
   }
 
@@ -406,12 +406,14 @@ void AI::GoToPosition(glm::vec3 position, bool runToPos) {
   startPosition = position;
   orderedMove = runToPos;
   cancelRotate = true;
-  decisions_.add(now(), "order", "sent to ({:.1f}, {:.1f}, {:.1f})", position.x, position.y, position.z);
+  decide("order", "sent to ({:.1f}, {:.1f}, {:.1f})", position.x, position.y, position.z);
 }
 
 void AI::ChangeFaction(int factionChange) {
-  if (target) decisions_.add(now(), "drop", "{}: faction changed to {}", targetName(), factionChange);
+  const bool had = static_cast<bool>(target);
+  const char* who = targetName();
   target.reset();
+  if (had) decide("drop", "{}: faction changed to {}", who, factionChange);
   factionNum = factionChange;
 }
 
@@ -433,7 +435,7 @@ void AI::onTriggerEnter(CollisionShape& other) {
   glm::vec3 flat = aim - position();
   flat.y = 0;
   if (glm::dot(flat, flat) > 0) object().placement().setRotation(lookRotation(glm::normalize(flat)));
-  decisions_.add(now(), "target", "prop contact: {}", prop.name());
+  decide("target", "prop contact: {}", prop.name());
   startRoutine("Shoot", Shoot());
 }
 

@@ -233,7 +233,17 @@ class AI : public Component {
   void startTurn(glm::vec3 towards, float rotationSpeed, float turnTimer, bool attacking);
   const char* targetName() const;
 
+  // Records a decision now; the target it leaves is taken as known, so a later change by someone else
+  // (a hit turning the NPC on its attacker) is told apart at the next tick.
+  template <class... Args>
+  void decide(const char* event, fmt::format_string<Args...> reason, Args&&... args) {
+    decisions_.add(now(), event, reason, std::forward<Args>(args)...);
+    notedTarget_ = target;
+  }
+  void noteOutsideTargetChange();
+
   DecisionRecord decisions_;
+  Ref<SceneObject> notedTarget_;
   const char* currentRoutine_ = "";
   SightLine sightLine_;
   Ref<StateAnimator> extraAnimator_;  // a state animator on the NPC object itself, driven beside clips

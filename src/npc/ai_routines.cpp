@@ -59,6 +59,18 @@ void AI::ignorePlayerOnce() {
   collisionState = true;
 }
 
+void AI::noteOutsideTargetChange() {
+  if (target == notedTarget_.get()) return;
+  if (SceneObject* t = target.get()) {
+    if (now() - attackedTime <= kTick + 1e-3f)
+      decide("target", "hurt by {}", t->name());
+    else
+      decide("target", "{}: set from outside", t->name());
+  } else {
+    decide("drop", "target cleared from outside");
+  }
+}
+
 bool AI::engaged() const {
   return (target && targetVisible) || heardPlayer || heardTarget;
 }
@@ -102,17 +114,18 @@ void AI::chooseTarget() {
   const SceneObject* after = target.get();
   if (after && after != before) {
     const float d = glm::length(after->placement().position() - position());
-    decisions_.add(now(), "target", "{}: chosen by faction at {:.1f} m", after->name(), d);
+    decide("target", "{}: chosen by faction at {:.1f} m", after->name(), d);
   }
 }
 
 Routine AI::StandWatch() {
   for (;;) {
     if (huntPlayer) {
-      decisions_.add(now(), "hunter", "became a hunter while watching");
+      decide("hunter", "became a hunter while watching");
       SpawnNPC();
       co_return;
     }
+    noteOutsideTargetChange();
     updateSightRange();
     ignorePlayerOnce();
     CanSeeTarget();
@@ -142,7 +155,7 @@ Routine AI::StandWatch() {
 Routine AI::Patrol() {
   for (;;) {
     if (huntPlayer) {
-      decisions_.add(now(), "hunter", "became a hunter on patrol");
+      decide("hunter", "became a hunter on patrol");
       SpawnNPC();
       co_return;
     }
@@ -171,6 +184,7 @@ Routine AI::Patrol() {
       if (spawned) walkOnPatrol = true;
     }
 
+    noteOutsideTargetChange();
     updateSightRange();
     ignorePlayerOnce();
     CanSeeTarget();
@@ -210,10 +224,11 @@ Routine AI::AttackTarget() {
     if (!firstPass) co_await seconds(kTick);
     if (time().timeSinceLevelLoad() < kLevelWarmUp) co_await seconds(kLevelWarmUp);
 
+    noteOutsideTargetChange();
     // End of engagement: nothing to attack, or an NPC target that switched off.
     const AI* targetBrain = TargetAIComponent.get();
     if (!target || (targetBrain && !targetBrain->isActiveAndEnabled() && !huntPlayer)) {
-      decisions_.add(now(), "drop", "{}", target ? "target disabled" : "no target");
+      decide("drop", "{}", target ? "target disabled" : "no target");
       damaged = heardPlayer = heardTarget = false;
       timeout = 0;
       TargetAIComponent.reset();
@@ -248,8 +263,9 @@ Routine AI::AttackTarget() {
         SearchTarget();
       }
       if (d > attackRangeAmt) {
-        decisions_.add(now(), "drop", "{}: out of range at {:.1f} m", targetName(), d);
+        const char* who = targetName();
         target.reset();
+        decide("drop", "{}: out of range at {:.1f} m", who, d);
         speedAmt = walkSpeed;
         co_return;
       }
@@ -301,12 +317,13 @@ Routine AI::AttackTarget() {
         SetSpeed(walkSpeed);
         SearchTarget();
       } else {
-        decisions_.add(now(), "drop", "{}: search timed out", targetName());
+        const char* who = targetName();
         heardPlayer = heardTarget = alertTaunt = false;
         speedAmt = 0;
         SetSpeed(0);
         if (NavAgent* a = agent.get()) a->stop();
         target.reset();
+        decide("drop", "{}: search timed out", who);
         co_return;
       }
     }

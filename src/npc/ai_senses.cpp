@@ -38,8 +38,10 @@ void AI::CanSeeTarget() {
   const SceneObject* targetObj = target.get();
   if ((targetBrain && !targetBrain->isActiveAndEnabled()) || (targetObj && !targetObj->activeInHierarchy()) ||
       golfcar) {
-    if (target && !golfcar) decisions_.add(t, "drop", "{}: target disabled", targetName());
+    const bool had = static_cast<bool>(target);
+    const char* who = targetName();
     target.reset();
+    if (had) decide("drop", "{}: target disabled", who);
     TargetAIComponent.reset();
     targetVisible = false;
     heardTarget = false;
@@ -70,7 +72,7 @@ void AI::CanSeeTarget() {
         }
         timeout = t + kSearchSeconds;
         heardPlayer = true;
-        decisions_.add(t, "target", "heard a shot at {:.1f} m", d);
+        decide("target", "heard a shot at {:.1f} m", d);
         return;
       }
     }
@@ -81,8 +83,12 @@ void AI::CanSeeTarget() {
           (t <= attackedTime + kHurtAwareSeconds || heardPlayer) && walker->leanObj) {
         target = walker->leanObj;
         targetEyeHeight = 0;
+        decide("target", "the player leans out of cover at {:.1f} m", d);
       }
-      if ((d < kLeanNoticeDistance || lean < kLeanNoticeAmount) && targetIsLeanObject()) targetPlayer();
+      if ((d < kLeanNoticeDistance || lean < kLeanNoticeAmount) && targetIsLeanObject()) {
+        targetPlayer();
+        decide("target", "the player stopped leaning");
+      }
     }
   }
 
@@ -164,7 +170,7 @@ void AI::CanSeeTarget() {
   if (other && !huntPlayer && other->attackTime > t &&
       glm::length(other->position() - position()) < listenRange) {
     timeout = t + kSearchSeconds;
-    if (!heardTarget) decisions_.add(t, "target", "heard {} attack", targetName());
+    if (!heardTarget) decide("target", "heard {} attack", targetName());
     heardTarget = true;
   }
   targetVisible = false;

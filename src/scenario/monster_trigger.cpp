@@ -3,6 +3,7 @@
 #include "engine/physics/collision_shape.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
+#include "game_state/tags.h"
 
 namespace sd {
 
@@ -23,7 +24,7 @@ void MonsterTrigger::onStart() {
 
 void MonsterTrigger::onTriggerEnter(CollisionShape& other) {
   // The zone is destroyed at the end of the frame; a second body entering in the same frame changes nothing.
-  if (fired_ || !other.object().compareTag("Player")) return;
+  if (fired_ || !other.object().compareTag(tags::Player)) return;
   fired_ = true;
   setAllActive(npcsToTrigger, true);
   world().destroy(object());

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animation_player.h"
 #include "engine/scene_object.h"
+#include "game_state/tags.h"
 #include "scenario/furniture_use.h"
 
 namespace sd {
@@ -92,7 +93,7 @@ void opencommode::PickUpItem() {
         open = true;
         startRetard();
         playSound(pickupSound, 1.f);
-        object().setTag("Untagged");  // the use action no longer reaches it
+        object().setTag(tags::Untagged);  // the use action no longer reaches it
       }
       playSound(fullSound);
       break;

@@ -20,10 +20,15 @@
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 
-namespace {
+#include "allocation_counter.h"
+
+namespace sd::test {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
-}  // namespace
+}  // namespace sd::test
+
+using sd::test::allocations;
+using sd::test::counting;
 
 void* operator new(std::size_t size) {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);

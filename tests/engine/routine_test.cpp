@@ -44,6 +44,34 @@ class Ticker : public Component {
     co_await nextFrame();
     trace->push_back("after stop (must not run)");
   }
+  bool gate = false;
+  int gateTests = 0;
+  Routine waitsForGate() {
+    trace->push_back("waiting");
+    co_await waitUntil([this] {
+      ++gateTests;
+      return gate;
+    });
+    trace->push_back("through@" + std::to_string(frame));
+  }
+  int frame = 0;
+  void onFrame() override { ++frame; }
+
+  // A local whose destructor reaches back into the runner, as RAII guards in game routines may.
+  struct StopsOnUnwind {
+    Ticker* owner;
+    const char* victim;
+    ~StopsOnUnwind() {
+      if (victim)
+        owner->stopRoutine(victim);
+      else
+        owner->stopAllRoutines();
+    }
+  };
+  Routine guarded(const char* victim) {
+    StopsOnUnwind guard{this, victim};
+    for (;;) co_await nextFrame();
+  }
   Routine deactivatesOwner() {
     co_await nextFrame();
     object().setActive(false);
@@ -163,6 +191,7 @@ TEST_F(RoutineFixture, DestroyingTheOwnerWhileRoutinesWaitIsClean) {
   a.startRoutine("tick", a.everySeconds(0.2f, "a"));
   a.startRoutine(a.frames(100));
   a.startRoutine("parent", a.parent(10.f));
+  a.startRoutine("gate", a.waitsForGate());
   RoutineHandle sibling = b.startRoutine("child", b.child(10.f));
   EXPECT_TRUE(sibling.running());
   run(1);
@@ -174,6 +203,92 @@ TEST_F(RoutineFixture, DestroyingTheOwnerWhileRoutinesWaitIsClean) {
   EXPECT_EQ(trace.size(), before);
   EXPECT_FALSE(sibling.running());
   EXPECT_EQ(world.routines().waitingCount(), 0u);
+}
+
+TEST_F(RoutineFixture, WaitUntilIsTestedOnceAFrameAndResumesInThePassItHolds) {
+  struct Case {
+    const char* what;
+    bool openAtStart;
+    float timeScale;
+    int openAfterFrames;  // frames stepped before the gate opens
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"already open: no wait at all", true, 1.f, 0, {"waiting", "through@0"}},
+      {"opens after 3 frames", false, 1.f, 3, {"waiting", "through@4"}},
+      {"a pause does not hold a condition", false, 0.f, 2, {"waiting", "through@3"}},
+  };
+  for (const Case& c : cases) {
+    World w;
+    std::vector<std::string> t;
+    auto& ticker = w.createObject("t").add<Ticker>();
+    ticker.trace = &t;
+    ticker.gate = c.openAtStart;
+    w.time().setTimeScale(c.timeScale);
+    w.step(0.1f);  // started components count frames from here
+    ticker.frame = 0;
+    ticker.startRoutine("gate", ticker.waitsForGate());
+    for (int i = 0; i < c.openAfterFrames; ++i) w.step(0.1f);
+    const int testsWhileClosed = ticker.gateTests;
+    ticker.gate = true;
+    for (int i = 0; i < 3; ++i) w.step(0.1f);
+    EXPECT_EQ(t, c.expected) << c.what;
+    if (!c.openAtStart) {
+      EXPECT_EQ(testsWhileClosed, 1 + c.openAfterFrames) << c.what << ": one test when awaited, one a frame";
+    }
+    EXPECT_FALSE(ticker.routineRunning("gate")) << c.what;
+  }
+}
+
+TEST_F(RoutineFixture, AStoppedConditionWaitIsNeverTestedAgain) {
+  Ticker& t = make();
+  t.startRoutine("gate", t.waitsForGate());
+  run(2);
+  t.stopRoutine("gate");
+  const int tests = t.gateTests;
+  t.gate = true;
+  run(3);
+  EXPECT_EQ(t.gateTests, tests);
+  EXPECT_EQ(trace, std::vector<std::string>{"waiting"});
+}
+
+TEST_F(RoutineFixture, StopByNameMatchesTheTextAndStopsEveryRoutineOfThatName) {
+  Ticker& t = make();
+  for (int i = 0; i < 50; ++i) {
+    t.startRoutine("strike", t.everySeconds(10.f, "strike"));
+    t.startRoutine("turn", t.everySeconds(10.f, "turn"));
+  }
+  t.startRoutine(t.everySeconds(10.f, "unnamed"));
+  EXPECT_EQ(t.routineRunner().count(), 101u);
+  const std::string sameTextElsewhere = std::string("str") + "ike";  // another pointer, the same name
+  EXPECT_TRUE(t.routineRunning(sameTextElsewhere));
+  t.stopRoutine(sameTextElsewhere);
+  EXPECT_FALSE(t.routineRunning("strike"));
+  EXPECT_TRUE(t.routineRunning("turn"));
+  EXPECT_EQ(t.routineRunner().count(), 51u);
+  t.stopRoutine("");
+  EXPECT_EQ(t.routineRunner().count(), 51u) << "an empty name stops nothing, not the unnamed routine";
+  t.stopRoutine("tur");
+  EXPECT_EQ(t.routineRunner().count(), 51u) << "a prefix is not the name";
+}
+
+TEST_F(RoutineFixture, FrameDestructorsThatStopOtherRoutinesDuringAStopAreClean) {
+  // Run under the sanitizer build: the walk that stops routines must survive frames whose destructors
+  // stop routines of the same component (one already dying, one still running, or all of them).
+  Ticker& t = make();
+  t.startRoutine("a", t.guarded("b"));
+  t.startRoutine("b", t.guarded("a"));
+  t.startRoutine("c", t.guarded(nullptr));
+  t.startRoutine("d", t.frames(100));
+  run(1);
+  t.stopRoutine("a");
+  EXPECT_FALSE(t.routineRunning("a"));
+  EXPECT_FALSE(t.routineRunning("b")) << "a's guard stopped b";
+  EXPECT_TRUE(t.routineRunning("c"));
+  t.stopRoutine("c");
+  EXPECT_EQ(t.routineRunner().count(), 0u) << "c's guard stopped everything else";
+  EXPECT_EQ(world.routines().waitingCount(), 0u);
+  run(2);
 }
 
 }  // namespace

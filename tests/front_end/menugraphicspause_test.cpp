@@ -43,7 +43,7 @@ TEST(PauseMenu, PauseThenContinue) {
   l.pressPause();
   EXPECT_EQ(l.world.time().timeScale(), 0.f);
   EXPECT_TRUE(l.active("/Level/HUD/Pause/Panel"));
-  EXPECT_FALSE(l.player->invulnerable);  // the pause clears the flag, in every mode
+  EXPECT_TRUE(l.player->invulnerable) << "a timed level stays harmless through a pause";
   const double gameTime = l.world.time().time();
   for (int i = 0; i < 10; ++i) l.world.step(kFrame);
   EXPECT_EQ(l.world.time().time(), gameTime);
@@ -52,6 +52,35 @@ TEST(PauseMenu, PauseThenContinue) {
   EXPECT_FALSE(l.active("/Level/HUD/Pause"));
   l.pressPause();
   EXPECT_TRUE(l.active("/Level/HUD/Pause/Panel"));
+}
+
+TEST(PauseMenu, APauseNeverMakesMortalWhomTheModeOrTheEndScreenMadeInvulnerable) {
+  struct Case {
+    const char* what;
+    int survival, assault, freeMode, endLevel;
+    bool invulnerableBefore;
+    bool invulnerableAfter;
+  } cases[] = {
+      {"timed", 0, 0, 0, 0, true, true},
+      {"free", 0, 0, 1, 0, true, true},
+      {"survival in play", 1, 0, 0, 0, false, false},
+      {"assault in play", 0, 1, 0, 0, false, false},
+      {"survival after the end screen", 1, 0, 0, 1, true, true},
+      {"assault after the end screen", 0, 1, 0, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PausedLevel l(c.survival);
+    l.world.prefs().set(keys::Assault, c.assault);
+    l.world.prefs().set(keys::FREEMODE, c.freeMode);
+    l.world.prefs().set(keys::EndLevel, c.endLevel);
+    l.player->invulnerable = c.invulnerableBefore;
+    l.pressPause();
+    EXPECT_EQ(l.world.time().timeScale(), 0.f);
+    EXPECT_EQ(l.player->invulnerable, c.invulnerableAfter);
+    l.menu->Continue();
+    EXPECT_EQ(l.player->invulnerable, c.invulnerableAfter) << "and after the pause";
+  }
 }
 
 TEST(PauseMenu, SureAndNoSwapPanelsWithoutTouchingKeysOrTime) {

@@ -116,6 +116,7 @@ class NpcYard {
     gun->haveWeapon = true;
     gun->ammo = 100;
     gun->bulletsLeft = 10;
+    gun->shootStartTime = -100.f;  // has not fired: NPCs hear nothing until a test shoots
     weaponSet = &weapons.add<PlayerWeapons>();
     weaponSet->weaponOrder.push_back(&gunObj);
     weaponSet->CurrentWeaponBehaviorComponent = gun;

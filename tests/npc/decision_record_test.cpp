@@ -1,0 +1,53 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/world_report.h"
+#include "npc/decision_record.h"
+#include "support/npc_fixture.h"
+
+namespace sd {
+namespace {
+
+TEST(DecisionRecord, KeepsTheLastThirtyTwoOldestFirstAndCutsLongReasons) {
+  DecisionRecord record;
+  for (int i = 0; i < 40; ++i) record.add(static_cast<float>(i), "routine", "decision {}", i);
+  ASSERT_EQ(record.size(), DecisionRecord::kCapacity);
+  EXPECT_STREQ(record.at(0).reason, "decision 8");
+  EXPECT_EQ(record.at(0).time, 8.f);
+  EXPECT_STREQ(record.last().reason, "decision 39");
+  for (std::size_t i = 1; i < record.size(); ++i) EXPECT_LT(record.at(i - 1).time, record.at(i).time);
+
+  record.add(41.f, "target", "{}", std::string(200, 'x'));
+  EXPECT_EQ(std::string(record.last().reason), std::string(DecisionRecord::kReasonBytes - 1, 'x'));
+}
+
+TEST(DecisionRecord, TheReportShowsEachNpcsDecisionsWithTimeEventAndReason) {
+  test::NpcYard yard;
+  yard.bake();
+  yard.player({0, 0, 8});
+  yard.npc("Zombie", {0, 0, 0}, [](AI& a) { a.factionNum = 2; });
+  yard.run(1.6f);
+  const nlohmann::json report = worldReport(yard.world);
+  const nlohmann::json* decisions = nullptr;
+  for (const auto& o : report["objects"])
+    if (o["path"] == "/Zombie")
+      for (const auto& c : o["components"])
+        if (c["type"] == "AI") decisions = &c["decisions"];
+  ASSERT_NE(decisions, nullptr);
+  ASSERT_GE(decisions->size(), 3u);
+  EXPECT_EQ((*decisions)[0]["event"], "placed");
+  EXPECT_EQ((*decisions)[0]["reason"], "stands watch at home");
+  bool chosePlayer = false, attacked = false;
+  for (const auto& d : *decisions) {
+    const std::string reason = d["reason"];
+    chosePlayer |= d["event"] == "target" && reason.rfind("Player: chosen by faction at", 0) == 0;
+    attacked |= d["event"] == "routine" && reason == "attack: target in sight";
+    EXPECT_TRUE(d["time"].is_number());
+  }
+  EXPECT_TRUE(chosePlayer);
+  EXPECT_TRUE(attacked);
+}
+
+}  // namespace
+}  // namespace sd

@@ -1,0 +1,209 @@
+// The shipped NPC templates as scenes, tests and the other NPC code address them: the fixed child layout,
+// hit zones on layer 13 with their shapes and bodies, the brain's links, and proportions that tell the
+// kinds apart.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation_player.h"
+#include "engine/anim/state_animator.h"
+#include "engine/content_library.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/collision_shape.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene_object.h"
+#include "engine/ui/ui_elements.h"
+#include "engine/world.h"
+#include "npc/ai.h"
+#include "npc/npc_registry.h"
+#include "npc/npc_spawner.h"
+#include "npc_content/npc_templates.h"
+
+namespace sd {
+namespace {
+
+using test::kHumanoids;
+using test::kZoneNames;
+using test::NpcKind;
+
+struct NpcTemplates : ::testing::Test {
+  World world;
+  void SetUp() override { world.content().setRoot(SMASHDOWN_SOURCE_CONTENT); }
+  SceneObject* model(const char* name) { return world.content().templateObject(name); }
+};
+
+TEST_F(NpcTemplates, EveryHumanoidHasTheFixedLayoutOfZones) {
+  for (const NpcKind& kind : kHumanoids) {
+    SCOPED_TRACE(kind.templateName);
+    SceneObject* root = model(kind.templateName);
+    ASSERT_NE(root, nullptr) << "the template does not load";
+
+    AI* brain = root->get<AI>();
+    ASSERT_NE(brain, nullptr);
+    EXPECT_EQ(brain->factionNum, kind.faction);
+    EXPECT_EQ(brain->useStateAnimator, kind.stateAnimator);
+    EXPECT_NE(root->get<NavAgent>(), nullptr);
+
+    // The animated object: the first child "Model", or the root itself where the zones hang from it.
+    SceneObject* animated = kind.zonesOnRoot ? root : root->child(0);
+    ASSERT_NE(animated, nullptr);
+    if (!kind.zonesOnRoot) {
+      EXPECT_EQ(animated->name(), "Model");
+    }
+    EXPECT_EQ(brain->objectWithAnims.get(), kind.zonesOnRoot ? nullptr : animated)
+        << "the brain's objectWithAnims is the model (unset means the NPC itself)";
+    ASSERT_NE(animated->get<AnimationPlayer>(), nullptr);
+    EXPECT_EQ(animated->get<StateAnimator>() != nullptr, kind.stateAnimator);
+
+    for (const char* zoneName : kZoneNames) {
+      SCOPED_TRACE(zoneName);
+      SceneObject* zone = animated->findChild(zoneName);
+      ASSERT_NE(zone, nullptr) << "no zone of that name under " << animated->name();
+      EXPECT_EQ(zone->parent(), animated) << "zones are direct children of the animated object";
+      EXPECT_EQ(zone->layer(), 13);
+      EXPECT_EQ(zone->tag(), kind.zoneTag);
+      const CollisionShape* shape = zone->get<CollisionShape>();
+      ASSERT_NE(shape, nullptr);
+      EXPECT_FALSE(shape->isTrigger) << "shots and sight casts must stop at a zone";
+      const PhysicsBody* body = zone->get<PhysicsBody>();
+      if (kind.zoneBodies) {
+        ASSERT_NE(body, nullptr) << "each zone carries a body so the dead NPC falls as a ragdoll";
+        EXPECT_TRUE(body->isKinematic) << "the living NPC's zones follow the animation";
+        EXPECT_GT(body->mass, 0.f);
+      } else {
+        EXPECT_EQ(body, nullptr) << "this kind dies in place: its zones carry no bodies";
+      }
+    }
+
+    // The root: out of the way of every cast, with a trigger volume for props the NPC walks into.
+    EXPECT_EQ((1 << root->layer()) & 1059841, 0) << "the root's layer is one NPC sight tests";
+    bool hasTrigger = false;
+    std::vector<CollisionShape*> rootShapes;
+    root->getAll<CollisionShape>(rootShapes);
+    for (const CollisionShape* s : rootShapes) hasTrigger = hasTrigger || s->isTrigger;
+    EXPECT_TRUE(hasTrigger);
+    EXPECT_EQ(root->tag(), kind.rootTag);
+
+    SceneObject* second = root->child(1);
+    if (kind.lifeBar) {
+      ASSERT_NE(second, nullptr);
+      EXPECT_EQ(second->name(), "LifeBar");
+      ASSERT_NE(second->child(1), nullptr);
+      EXPECT_NE(second->child(1)->get<UiImage>(), nullptr)
+          << "the bar's fill is the image on its second child";
+    }
+  }
+}
+
+// Heights (top of the head above the feet) and head sizes, so each kind reads at a glance: the kid
+// small, the alien tall with a large head, the granny short and hunched.
+TEST_F(NpcTemplates, KindsHaveTheirOwnProportions) {
+  struct Expect {
+    const char* templateName;
+    float minHeight, maxHeight;
+  };
+  for (const Expect& e :
+       {Expect{"npc_zombie", 1.6f, 1.95f}, Expect{"npc_robot", 1.75f, 2.1f}, Expect{"npc_alien", 2.05f, 2.4f},
+        Expect{"npc_granny", 1.2f, 1.5f}, Expect{"npc_swat", 1.7f, 1.95f}, Expect{"npc_kid", 0.95f, 1.25f},
+        Expect{"npc_brian", 1.7f, 1.95f}, Expect{"npc_ally", 1.7f, 1.95f}}) {
+    SCOPED_TRACE(e.templateName);
+    SceneObject* root = model(e.templateName);
+    ASSERT_NE(root, nullptr);
+    const float top = test::headTop(*root);
+    EXPECT_GE(top, e.minHeight);
+    EXPECT_LE(top, e.maxHeight);
+  }
+  const float alienHead = test::headSize(*model("npc_alien"));
+  const float zombieHead = test::headSize(*model("npc_zombie"));
+  EXPECT_GT(alienHead, 1.4f * zombieHead) << "the alien's head is much larger than a man's";
+  // The granny is hunched: her chest leans forward at rest.
+  const SceneObject* chest = model("npc_granny")->findChild("Model/Chest");
+  ASSERT_NE(chest, nullptr);
+  const glm::vec3 up = chest->placement().localRotation() * glm::vec3(0, 1, 0);
+  EXPECT_GT(up.z, 0.4f) << "the granny's chest leans forward";
+}
+
+// Joints lie where the parts meet, so a ragdoll built from the zone origins holds together: the head
+// and the arms hang from the top of the chest, the chest and the legs from the hips.
+TEST_F(NpcTemplates, ZoneOriginsAreTheJointsWithTheirParentParts) {
+  struct Joint {
+    const char* zone;
+    const char* parent;
+    float reach;  // how far the joint may lie from the parent's shape, metres
+  };
+  for (const NpcKind& kind : kHumanoids) {
+    SCOPED_TRACE(kind.templateName);
+    SceneObject* root = model(kind.templateName);
+    ASSERT_NE(root, nullptr);
+    SceneObject* animated = kind.zonesOnRoot ? root : root->child(0);
+    for (const Joint& j :
+         {Joint{"Head", "Chest", 0.08f}, Joint{"ArmL", "Chest", 0.08f}, Joint{"ArmR", "Chest", 0.08f},
+          Joint{"Chest", "Hips", 0.05f}, Joint{"LegL", "Hips", 0.05f}, Joint{"LegR", "Hips", 0.05f}}) {
+      SCOPED_TRACE(j.zone);
+      SceneObject* zone = animated->findChild(j.zone);
+      SceneObject* parent = animated->findChild(j.parent);
+      ASSERT_TRUE(zone && parent);
+      EXPECT_LE(test::distanceToShape(*parent->get<CollisionShape>(), zone->placement().position()), j.reach);
+    }
+  }
+}
+
+TEST_F(NpcTemplates, GolfCartShowsItsDriverThroughTheExpectedChild) {
+  SceneObject* cart = model("npc_golfcart");
+  ASSERT_NE(cart, nullptr);
+  AI* brain = cart->get<AI>();
+  ASSERT_NE(brain, nullptr);
+  EXPECT_TRUE(brain->golfcar);
+  EXPECT_EQ(brain->factionNum, 1);
+  SceneObject* first = cart->child(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->child(1), nullptr) << "the cart's enable shows the second child of its first child";
+  EXPECT_FALSE(first->child(1)->activeSelf()) << "hidden until the cart is enabled";
+  // One hit body: it dies by replacement.
+  std::vector<PhysicsBody*> bodies;
+  cart->getAllInChildren<PhysicsBody>(bodies, true);
+  EXPECT_EQ(bodies.size(), 1u);
+  for (PhysicsBody* b : bodies) EXPECT_EQ(b->object().layer(), 13);
+}
+
+TEST_F(NpcTemplates, KidCarriesTheChildrenTheEscapeZoneHides) {
+  SceneObject* kid = model("npc_kid");
+  ASSERT_NE(kid, nullptr);
+  EXPECT_EQ(kid->tag(), "kid1");
+  ASSERT_GE(kid->childCount(), 5u) << "the escape zone hides children 3 and 4";
+  EXPECT_TRUE(kid->get<AI>()->followOnUse) << "the player leads the kid out";
+}
+
+TEST_F(NpcTemplates, BrianSleepsUntilShot) {
+  SceneObject* brian = model("npc_brian");
+  ASSERT_NE(brian, nullptr);
+  AI* brain = brian->get<AI>();
+  ASSERT_NE(brain, nullptr);
+  EXPECT_FALSE(brain->enabled()) << "the shot that hits a surface tagged Brian switches the brain on";
+  // A hit surface's parent carries the brain.
+  SceneObject* head = brian->findChild("Head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->parent()->get<AI>(), brain);
+}
+
+TEST_F(NpcTemplates, ManagerAndSpawnerAreReadyToPlace) {
+  SceneObject* manager = model("npc_manager");
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->name(), "NPC Manager") << "NPCs find the registry by this name";
+  EXPECT_NE(manager->get<NPCRegistry>(), nullptr);
+
+  SceneObject* spawner = model("npc_spawner");
+  ASSERT_NE(spawner, nullptr);
+  NPCSpawner* point = spawner->get<NPCSpawner>();
+  ASSERT_NE(point, nullptr);
+  ASSERT_EQ(point->NPCTemplates.size(), 5u) << "a spawn picks one of the first five entries";
+  for (const auto& entry : point->NPCTemplates) {
+    ASSERT_NE(entry.get(), nullptr);
+    EXPECT_NE(entry->get<AI>(), nullptr) << entry->name() << " has no brain";
+  }
+}
+
+}  // namespace
+}  // namespace sd
