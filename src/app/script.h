@@ -40,6 +40,8 @@ class Script {
 
 enum class ScriptOutcome { Passed, ExpectationFailed, BadLine, Stopped };
 
+struct ScriptCommands;
+
 // Runs a script against a world, one command a line, between frames.
 class ScriptRunner {
  public:
@@ -50,6 +52,7 @@ class ScriptRunner {
   std::function<void(World&)> afterFrame;
 
  private:
+  friend struct ScriptCommands;
   bool runLine(const ScriptLine& line, std::string& error, bool& expectationFailed);
   bool frames(long count);
   bool wait(double seconds);

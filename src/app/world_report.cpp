@@ -1,5 +1,9 @@
 #include "app/world_report.h"
 
+#include <fmt/format.h>
+
+#include "engine/anim/animation_player.h"
+#include "engine/anim/state_animator.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/content_json.h"
@@ -43,6 +47,21 @@ void visitObject(SceneObject& o, json& out) {
     json fields = json::object();
     for (const FieldDesc& f : c->type().fields) fields[f.name] = valueToJson(f.get(*c));
     cj["fields"] = std::move(fields);
+    // Which motion runs: the clip that shows and every clip playing with its weight, or the animator's
+    // parameters.
+    if (auto* player = dynamic_cast<AnimationPlayer*>(c.get())) {
+      cj["currentClip"] = player->currentClip();
+      json playing = json::array();
+      for (const AnimationClip& clip : player->clipStates())
+        if (clip.playing)
+          playing.push_back({{"clip", clip.name}, {"weight", clip.weight}, {"time", clip.time}});
+      cj["playing"] = std::move(playing);
+    } else if (auto* animator = dynamic_cast<StateAnimator*>(c.get())) {
+      json parameters = json::object();
+      for (const StateAnimator::Parameter& p : animator->values()) parameters[p.name] = p.value;
+      cj["parameters"] = std::move(parameters);
+      cj["currentState"] = animator->currentState();
+    }
     if (const auto* brain = dynamic_cast<const AI*>(c.get())) cj["decisions"] = decisionsJson(*brain);
     comps.push_back(std::move(cj));
   }
@@ -55,6 +74,48 @@ json colorJson(const Color& c) {
   return json::array({c.r, c.g, c.b, c.a});
 }
 }  // namespace
+
+std::string printableUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  auto escape = [&](unsigned char b) { out += fmt::format("\\x{:02x}", b); };
+  while (i < n) {
+    const unsigned char b = bytes[i];
+    std::size_t length = 0;
+    std::uint32_t lowest = 0;
+    if (b < 0x80)
+      length = 1;
+    else if ((b & 0xe0) == 0xc0)
+      length = 2, lowest = 0x80;
+    else if ((b & 0xf0) == 0xe0)
+      length = 3, lowest = 0x800;
+    else if ((b & 0xf8) == 0xf0)
+      length = 4, lowest = 0x10000;
+    bool valid = length > 0 && i + length <= n;
+    std::uint32_t code = length == 1 ? b : (b & (0x7f >> length));
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      if ((bytes[i + k] & 0xc0) != 0x80) valid = false;
+      code = (code << 6) | (bytes[i + k] & 0x3f);
+    }
+    // Overlong forms, surrogates and values past Unicode are not UTF-8 either.
+    if (valid && (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))) valid = false;
+    if (!valid) {
+      escape(b);
+      ++i;
+      continue;
+    }
+    out.append(text, i, length);
+    i += length;
+  }
+  return out;
+}
+
+std::string worldReportText(World& world) {
+  return worldReport(world).dump(2, ' ', false, json::error_handler_t::replace);
+}
 
 std::map<std::string, std::function<json(World&)>>& reportSections() {
   static std::map<std::string, std::function<json(World&)>> sections;
@@ -96,7 +157,7 @@ json worldReport(World& world) {
   r["screen"] = json::array({world.screen().width, world.screen().height});
   r["quality"] = {{"level", world.quality().level()}, {"name", std::string(world.quality().preset().name)}};
   json keys = json::object();
-  world.prefs().forEach([&](const std::string& k, std::int32_t v) { keys[k] = v; });
+  world.prefs().forEach([&](const std::string& k, std::int32_t v) { keys[printableUtf8(k)] = v; });
   r["keys"] = std::move(keys);
   json objects = json::array();
   world.forEachRoot([&](SceneObject& root) { visitObject(root, objects); });

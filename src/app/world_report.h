@@ -29,6 +29,11 @@ void forEachShownText(World& world, const std::function<void(const ShownText&)>&
 // The automation report: scene, frame, clocks, screen, keys, objects, texts, audio and log lines since the
 // last report. Its shape is part of the test interface; keep it stable.
 nlohmann::json worldReport(World& world);
+// The report as indented JSON text. Texts that are not valid UTF-8 (a key from a hand-edited store, a
+// line of a script) never stop it: keys show their stray bytes as \xNN, other texts a replacement mark.
+std::string worldReportText(World& world);
+// Valid UTF-8 kept as it is, every other byte written as \xNN.
+std::string printableUtf8(const std::string& text);
 
 // Extra report sections by name, filled in by services the executable installs.
 std::map<std::string, std::function<nlohmann::json(World&)>>& reportSections();

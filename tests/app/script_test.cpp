@@ -108,7 +108,7 @@ TEST_F(ScriptFixture, ExpectationsPassAndFailWithClearMessages) {
        "t.play:1: argument 'two' is not an integer"},
       {"call ClickCounter.Add\n", ScriptOutcome::BadLine,
        "t.play:1: ClickCounter.Add takes 1 argument(s), not 0"},
-      {"call Nobody.Add 1\n", ScriptOutcome::BadLine, "t.play:1: no enabled Nobody in scene 'Main'"},
+      {"call Nobody.Add 1\n", ScriptOutcome::BadLine, "t.play:1: no component type 'Nobody'"},
       {"press Nobody.Nothing\n", ScriptOutcome::BadLine, "t.play:1: no active, interactable button calls"},
       {"expect timescale 1\n", ScriptOutcome::Passed, ""},
       {"load Second\nexpect scene Main\nframes 1\nexpect scene Second\n", ScriptOutcome::Passed, ""},

@@ -255,3 +255,37 @@ TEST(Grenade, CookingBurnsTheFuseAndHoldingTooLongBlowsItInTheHand) {
 
 }  // namespace
 }  // namespace sd
+
+namespace sd {
+namespace {
+
+TEST(RocketLauncher, TheRocketFliesStraightAndBlowsUpAtTheWallItHits) {
+  test::PlayerRange range({{keys::SurvivalMode, 1}});
+  range.fps->regenerateHealth = false;
+  range.box("Wall", {0, 2, 12}, {10, 4, 0.2f}, 10);
+  SceneObject& post = range.box("Post", {2, kEye, 11.f}, {0.3f, 2, 0.3f});
+  auto& soak = post.add<ExplosiveObject>();
+  soak.hitPoints = 1000.f;
+  WeaponBehavior& rpg = range.arm(16);
+  rpg.ammo = 2;
+  rpg.bulletsLeft = 1;
+  range.run(0.3f);
+  range.press(InputAction::Fire);
+  EXPECT_EQ(rpg.ammo, 1);
+  range.run(0.15f);
+  std::vector<ExplosiveObject*> flying;
+  range.world.findAllComponents<ExplosiveObject>(flying);
+  ASSERT_EQ(flying.size(), 2u) << "the rocket is on its way";
+  range.run(0.5f);
+  flying.clear();
+  range.world.findAllComponents<ExplosiveObject>(flying);
+  EXPECT_EQ(flying.size(), 1u) << "only the post is left";
+  const float distance = glm::length(glm::vec3(2, kEye, 11.f) - glm::vec3(0, kEye, 11.8f));
+  EXPECT_NEAR(1000.f - soak.hitPoints, float(rpg.damage) * (1.f - distance / 6.f), 0.05f * rpg.damage)
+      << "the blast where it struck";
+  EXPECT_FLOAT_EQ(range.fps->hitPoints, 100.f) << "the shooter stands far from it";
+  EXPECT_NE(range.world.find("Explosion"), nullptr) << "the blast shows";
+}
+
+}  // namespace
+}  // namespace sd

@@ -8,9 +8,11 @@ for both the player and the NPCs that chase him.
 
 import sys
 
-from plans_a import dust
+from plans_a import dust, dust2
+from plans_b import italy, neverdanger, nuke, proB, sunny, train
 
-PLANS = {"dust": dust}
+PLANS = {"dust": dust, "dust2": dust2, "italy": italy, "neverdanger": neverdanger, "nuke": nuke, "proB": proB,
+         "sunny": sunny, "train": train}
 
 
 def main(names):

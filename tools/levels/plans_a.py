@@ -139,3 +139,107 @@ menu and the end panels; the five granny slots wait in the back yard.""", seed=1
     lv.start(-19, -6)
     lv.granny_slots([(-6, 1, -18), (-3, 1, -18), (0, 1, -18), (3, 1, -18), (6, 1, -18)])
     return lv
+
+
+def railing(lv, a, b, color, y):
+    """A waist-high rail along the open edge of an upper floor."""
+    lv.wall("Rail", a, b, color, h=1.0, t=0.12, y=y)
+
+
+def dust2():
+    lv = Level("dust2", """Level scene "dust2": the 14th floor of Meridian Tower, an open-plan office.
+The lift lobby and reception open on the south; four cubicle pods of low partitions fill the middle
+(cover to crouch behind, long aisles to run down); glass meeting rooms, the break room and the
+manager's office line the north wall; the server room (rows of racks) is on the west, the print and
+store room on the east. Stairs by the lobby climb to the executive lounge, a mezzanine over the mail
+room that looks down on the whole floor.""", seed=22)
+    lv.ground = (0.42, 0.44, 0.48, 1)
+    lv.sun.update(rotation=[60, 20, 0], color=[0.95, 0.97, 1, 1], intensity=0.95, ambient=[0.42, 0.43, 0.46, 1])
+    shell = (0.78, 0.8, 0.82, 1)
+    perimeter(lv, shell, h=5)
+    part = (0.36, 0.45, 0.6, 1)
+    glass = (0.55, 0.7, 0.78, 1)
+    # Cubicle pods: a cross of partitions with a desk and chair in each quarter.
+    for px in (-10, -4, 4, 10):
+        for pz in (-1, 7):
+            lv.box("Partition", (px, 0.65, pz), (4, 1.3, 0.1), part)
+            lv.box("Partition", (px, 0.65, pz), (0.1, 1.3, 4), part)
+            for sx in (-1, 1):
+                for sz in (-1, 1):
+                    dx, dz = px + sx * 1.0, pz + sz * 1.3
+                    lv.counter(dx, dz, 0 if sz > 0 else 180, ("bottle",) if (sx + sz + px) % 3 == 0 else ("tv",) if sx > 0 and sz > 0 else (),
+                               color=(0.8, 0.8, 0.78, 1), top=(0.9, 0.88, 0.82, 1))
+                    lv.prop("chair", dx + sx * 0.2, 0, pz + sz * 1.95, 0 if sz > 0 else 180)
+    lv.floor("Carpet", -14, -6, 14, 11, (0.3, 0.33, 0.4, 1))
+    # North row: meeting rooms (glass), break room, manager's office.
+    lv.wall("MeetingSouth", (-24.5, -14), (-8, -14), glass, h=3.0, t=0.08, doors=[(5, 1.4), (13, 1.4)])
+    lv.wall("MeetingSplit", (-16, -24.5), (-16, -14), glass, h=3.0, t=0.08)
+    lv.wall("MeetingEast", (-8, -24.5), (-8, -14), shell, h=3.0)
+    for mx in (-20.2, -12):
+        lv.table(mx, -19.6, 90, bottles=3, chairs=4, color=(0.85, 0.85, 0.85, 1))
+        lv.table(mx, -17.9, 90, bottles=2, chairs=4, color=(0.85, 0.85, 0.85, 1))
+    lv.wall("BreakSouth", (-8, -16), (8, -16), shell, h=3.0, doors=[(4, 1.6), (12, 1.6)])
+    lv.wall("BreakEast", (8, -24.5), (8, -16), shell, h=3.0)
+    lv.floor("BreakTiles", -8, -24.5, 8, -16, (0.8, 0.78, 0.7, 1))
+    for cx in (-6, -2, 2):
+        lv.counter(cx, -24.0, 0, ("bottle", "bottle", "vase"), color=(0.6, 0.3, 0.2, 1))
+    lv.box("Fridge", (5.2, 1.0, -24.0), (0.9, 2.0, 0.8), (0.9, 0.9, 0.92, 1))
+    lv.table(-3, -19.5, 0, bottles=3, chairs=4)
+    lv.table(3, -19.5, 0, bottles=3, chairs=4)
+    lv.wall("ManagerSouth", (8, -14), (24.5, -14), glass, h=3.0, t=0.08, doors=[(8, 1.4)])
+    lv.floor("ManagerRug", 8, -24.5, 24.5, -14, (0.5, 0.2, 0.2, 1))
+    lv.counter(16, -20.5, 0, ("vase", "tv", "bottle"), color=(0.35, 0.22, 0.12, 1))
+    lv.prop("chair", 16, 0, -21.7, 180)
+    lv.shelf(22, -24, 0, ("vase", "bottle", "vase"), per_board=4, colors=((0.35, 0.22, 0.12, 1), (0.45, 0.3, 0.18, 1)))
+    lv.shelf(12, -24, 0, ("bottle", "vase", "bottle"), per_board=4, colors=((0.35, 0.22, 0.12, 1), (0.45, 0.3, 0.18, 1)))
+    lv.sofa(22.5, -16.5, 90, (0.2, 0.2, 0.25, 1))
+    # West: the server room, racks in rows.
+    lv.wall("ServerEast", (-17, -10), (-17, 8), shell, h=3.0, doors=[(4, 1.4), (14, 1.4)])
+    lv.wall("ServerNorth", (-24.5, -10), (-17, -10), shell, h=3.0)
+    lv.wall("ServerSouth", (-24.5, 8), (-17, 8), shell, h=3.0)
+    for rz in (-7, -3, 1, 5):
+        lv.box("Rack", (-21.5, 1.0, rz), (4, 2.0, 0.8), (0.12, 0.13, 0.15, 1))
+        lv.crates(-18.6, rz, [1, 1], 90)
+    # East: print and store room.
+    lv.wall("StoreWest", (17, -10), (17, 8), shell, h=3.0, doors=[(9, 1.6)])
+    lv.wall("StoreNorth", (17, -10), (24.5, -10), shell, h=3.0)
+    lv.wall("StoreSouth", (17, 8), (24.5, 8), shell, h=3.0)
+    lv.box("Copier", (23.6, 0.6, -8), (1.2, 1.2, 1.0), (0.85, 0.85, 0.82, 1))
+    lv.crate_pile(21.5, -4, 90)
+    lv.crate_pile(21.5, 3.5, 90)
+    lv.shelf(23.9, 6.5, -90, ("bottle", "bottle", "bottle"), per_board=4)
+    # South: lift lobby, reception, and the lounge mezzanine over the mail room.
+    lv.wall("LobbyWest", (-6, 17), (-6, 24.5), shell, h=3.0)
+    lv.floor("LobbyStone", -6, 17, 6, 24.5, (0.82, 0.8, 0.74, 1))
+    for ex in (-3, 0, 3):
+        lv.deco("LiftDoor", (ex, 1.2, 24.45), (1.4, 2.4, 0.05), (0.7, 0.72, 0.75, 1))
+    lv.counter(-3, 15, 0, ("vase", "bottle"), color=(0.3, 0.3, 0.34, 1))
+    lv.counter(-1, 15, 0, ("tv",), color=(0.3, 0.3, 0.34, 1))
+    lv.prop("vase", -5.5, 0, 17.6)
+    lv.prop("vase", 5.5, 0, 17.6)
+    lv.stairs("LoungeStairs", 7, 10, 180)
+    lv.slab("Lounge", 6.2, 14.2, 24.5, 24.5, 3.0, (0.4, 0.3, 0.25, 1))
+    railing(lv, (7.8, 14.3), (24.5, 14.3), (0.2, 0.2, 0.22, 1), 3.0)
+    railing(lv, (6.3, 14.2), (6.3, 24.5), (0.2, 0.2, 0.22, 1), 3.0)
+    for px in (8.5, 16, 23.8):
+        lv.pillar("Pillar", px, 14.8, 2.8, 0.5, shell)
+    lv.table(11, 20.5, 0, bottles=3, chairs=4, y=3.0)
+    lv.table(20, 20.5, 0, bottles=3, chairs=4, y=3.0)
+    lv.prop("tv", 15.5, 3.0, 24.0, 180)
+    lv.prop("vase", 23.8, 3.0, 17)
+    lv.prop("vase", 23.8, 3.0, 23.5)
+    lv.crates(12, 22.5, [3, 2])  # the mail room under the lounge
+    lv.crates(20, 22.5, [2, 1])
+    lv.table(16, 18.5, 0, bottles=3, chairs=0)
+    lv.area("SupplyBreakRoom", 0, 0, -21.5)
+    lv.area("SupplyLounge", 16, 3, 17)
+    lv.area("AmbushServers", -19.5, 0, -1)
+    lv.area("AmbushStore", 20, 0, 0)
+    lv.area("SpawnLifts", 0, 0, 22)
+    lv.area("SpawnManager", 16, 0, -17)
+    lv.start(-7, 3)
+    lv.start(7, 3)
+    lv.start(0, -8)
+    lv.start(14.5, 3)
+    lv.granny_slots([(-12, 1, 14), (-9, 1, 14), (-6, 1, 13), (10, 1, -10), (13, 1, -10)])
+    return lv
