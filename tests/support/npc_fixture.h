@@ -25,6 +25,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_shape.h"
 #include "engine/world.h"
+#include "game_state/layers.h"
+#include "game_state/tags.h"
 #include "npc/ai.h"
 #include "npc/npc_registry.h"
 #include "npc/npc_spawner.h"
@@ -67,7 +69,7 @@ class NpcYard {
 
   // A static box; with `nav` null it blocks the navigation mesh as a wall.
   SceneObject& box(const std::string& name, glm::vec3 centre, glm::vec3 size, const NavStatic* rule = nullptr,
-                   int layer = 10) {
+                   int layer = layers::SceneGeometry) {
     SceneObject& o = world.createObject(name);
     o.setLayer(layer);
     o.placement().setPosition(centre);
@@ -89,8 +91,8 @@ class NpcYard {
   // The player standing with its feet at `feet`, facing +z.
   void player(glm::vec3 feet) {
     SceneObject& body = world.createObject("Player");
-    body.setTag("Player");
-    body.setLayer(11);
+    body.setTag(tags::Player);
+    body.setLayer(layers::PlayerBody);
     body.placement().setPosition(feet + glm::vec3(0, 1, 0));
     auto& capsule = body.add<CapsuleShape>();
     capsule.radius = 0.4f;
@@ -100,7 +102,7 @@ class NpcYard {
     walker->takesInput = false;
 
     SceneObject& lean = world.createObject("Lean", &body);
-    lean.setLayer(20);
+    lean.setLayer(layers::PlayerLean);
     lean.placement().setLocalPosition({0, 0.6f, 0});
     auto& leanShape = lean.add<SphereShape>();
     leanShape.radius = 0.2f;
@@ -108,7 +110,7 @@ class NpcYard {
     walker->leanCol = &leanShape;
 
     SceneObject& cam = world.createObject("Main Camera", &body);
-    cam.setTag("MainCamera");
+    cam.setTag(tags::MainCamera);
     cam.add<Camera>();
     SceneObject& weapons = world.createObject("Weapons", &cam);
     SceneObject& gunObj = world.createObject("Gun", &weapons);
@@ -211,7 +213,7 @@ class NpcYard {
       anim.addClip("shoot", 0.5f);
     }
     SceneObject& zone = world.createObject("Chest", &root);
-    zone.setLayer(13);
+    zone.setLayer(layers::NpcHitZones);
     zone.placement().setLocalPosition({0, 1.f, 0});
     auto& zoneShape = zone.add<BoxShape>();
     zoneShape.size = {0.5f, 1.2f, 0.3f};
