@@ -64,6 +64,7 @@ struct NavMeshService::Impl {
   int crowdCapacity = 0;
   dtQueryFilter filter;
   bool fromCache = false;
+  bool bakedAtBuild = false;         // this scene load's mesh was baked before its objects went live
   std::vector<NavAgent*> agents;     // enabled agents, in the order they came
   std::vector<NavAgent*> slotOwner;  // crowd slot -> agent
 
@@ -394,6 +395,13 @@ std::size_t NavMeshService::agentCount() const {
 }
 
 bool NavMeshService::bakeNow() {
+  if (!impl_->world) return false;
+  NavBakeInput input;
+  input.collect(*impl_->world, settings);
+  return bake(input);
+}
+
+bool NavMeshService::bake(const NavBakeInput& input) {
   Impl& m = *impl_;
   for (NavAgent* a : m.agents) m.leave(*a);
   m.freeMesh();
@@ -402,8 +410,6 @@ bool NavMeshService::bakeNow() {
   Log& log = m.world->log();
   const std::string& scene = m.world->activeSceneName();
 
-  NavBakeInput input;
-  input.collect(*m.world, settings);
   const std::uint64_t hash = input.hash(settings);
   std::vector<unsigned char> data;
   std::string problem;
@@ -439,9 +445,39 @@ bool NavMeshService::samplePosition(const glm::vec3& point, float maxDistance, g
   return true;
 }
 
+namespace {
+// Whether an object that is not live yet holds navigation geometry that will be active.
+bool holdsActiveNavStatic(const SceneObject& o) {
+  if (!o.activeSelf()) return false;
+  if (o.get<NavStatic>()) return true;
+  for (const auto& child : o.children())
+    if (holdsActiveNavStatic(*child)) return true;
+  return false;
+}
+}  // namespace
+
+void NavMeshService::sceneBuilt(World& world, const std::vector<std::unique_ptr<SceneObject>>& roots) {
+  // NPCs placed in a scene look for the mesh when they are first enabled, as they go live: it must be
+  // there before them.
+  Impl& m = *impl_;
+  m.world = &world;
+  m.bakedAtBuild = false;
+  const bool hasNavigation =
+      std::any_of(roots.begin(), roots.end(), [](const auto& r) { return holdsActiveNavStatic(*r); });
+  if (!hasNavigation) return;
+  NavBakeInput input;
+  input.collectBuilt(roots, settings);
+  bake(input);
+  m.bakedAtBuild = true;
+}
+
 void NavMeshService::sceneLoaded(World& world) {
   Impl& m = *impl_;
   m.world = &world;
+  if (m.bakedAtBuild) {
+    m.bakedAtBuild = false;
+    return;
+  }
   // Menus and other scenes without navigation geometry have nothing to bake and nothing to warn about.
   if (!world.findComponent<NavStatic>()) {
     for (NavAgent* a : m.agents) m.leave(*a);

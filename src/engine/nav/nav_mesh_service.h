@@ -14,6 +14,7 @@
 namespace sd {
 
 class NavAgent;
+struct NavBakeInput;
 class World;
 
 // The navigation of a world on Recast/Detour: a mesh baked from the NavStatic geometry of the scene when
@@ -46,6 +47,7 @@ class NavMeshService : public Service {
   void update(float seconds);
 
   // --- Service ---
+  void sceneBuilt(World& world, const std::vector<std::unique_ptr<SceneObject>>& roots) override;
   void sceneLoaded(World& world) override;
   void lateFrame(World& world) override;
 
@@ -62,6 +64,7 @@ class NavMeshService : public Service {
   struct Impl;
 
  private:
+  bool bake(const NavBakeInput& input);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -363,6 +363,9 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
 void PhysicsWorld::removeBody(PhysicsBody& body) {
   PhysicsBodySlot* slot = body.slot_;
   if (!slot) return;
+  // Joints on the body go with it, so none is left pointing at a deleted Bullet body.
+  while (slot->rigid->getNumConstraintRefs() > 0)
+    impl_->dynamics.removeConstraint(slot->rigid->getConstraintRef(0));
   if (slot->inWorld) impl_->dynamics.removeRigidBody(slot->rigid.get());
   slot->inWorld = false;
   body.slot_ = nullptr;
@@ -378,6 +381,14 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
     child->childIndex = -1;
     impl_->placeShape(*child);
   }
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+  return impl_->dynamics;
+}
+
+btRigidBody* PhysicsWorld::bulletBody(PhysicsBody& body) {
+  return body.slot_ ? body.slot_->rigid.get() : nullptr;
 }
 
 void PhysicsWorld::applyBodySettings(PhysicsBody& body) {
