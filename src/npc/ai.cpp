@@ -75,6 +75,7 @@ void AI::onEnable() {
   startPosition = position();
   timeout = 0;
   attackedTime = -16.f;
+  notedAttackedTime_ = attackedTime;
   if (!jokeFx.empty()) jokePlaying = -2.f * AudioService::clipLengthIn(world(), jokeFx);
   collisionState = false;
 
@@ -480,9 +481,7 @@ const char* AI::targetName() const {
 void AI::pathCorners(std::vector<glm::vec3>& out) const {
   out.clear();
   const NavAgent* a = agent.get();
-  if (!a || !a->hasPath()) return;
-  out.push_back(position());
-  out.push_back(a->destination());
+  if (a && a->hasPath()) a->pathCorners(out);
 }
 
 }  // namespace sd

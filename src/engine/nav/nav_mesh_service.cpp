@@ -267,6 +267,21 @@ struct NavMeshService::Impl {
     return sum;
   }
 
+  // The agent's next corners along its path, then the end of the path when the corners stop short.
+  void corners(const NavAgent& a, std::vector<glm::vec3>& out) const {
+    out.clear();
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag || !a.hasDestination_) return;
+    out.push_back(vec(ag->npos));
+    if (a.requestNeeded_ || a.pending_ || a.targetOffMesh_) {
+      out.push_back(a.destination_);
+      return;
+    }
+    for (int i = 0; i < ag->ncorners; ++i) out.push_back(vec(&ag->cornerVerts[i * 3]));
+    const bool endReached = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+    if (!endReached) out.push_back(vec(ag->corridor.getTarget()));
+  }
+
   // An agent whose object was moved by hand goes there, or off the mesh. False when it is off.
   bool followPlacement(NavAgent& a) {
     if (a.crowdIndex_ < 0) return false;
@@ -544,6 +559,10 @@ bool NavMeshService::agentHasPath(const NavAgent& agent) const {
 
 float NavMeshService::agentRemainingDistance(const NavAgent& agent) const {
   return impl_->remaining(agent);
+}
+
+void NavMeshService::agentCorners(const NavAgent& agent, std::vector<glm::vec3>& out) const {
+  impl_->corners(agent, out);
 }
 
 glm::vec3 NavMeshService::agentVelocity(const NavAgent& agent) const {

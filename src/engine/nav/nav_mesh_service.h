@@ -60,6 +60,7 @@ class NavMeshService : public Service {
   bool agentHasPath(const NavAgent& agent) const;
   float agentRemainingDistance(const NavAgent& agent) const;
   glm::vec3 agentVelocity(const NavAgent& agent) const;
+  void agentCorners(const NavAgent& agent, std::vector<glm::vec3>& out) const;
 
   struct Impl;
 
