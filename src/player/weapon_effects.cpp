@@ -64,6 +64,23 @@ constexpr std::array<std::string_view, 10> kTagsWithoutMarks = {
 
 }  // namespace
 
+void WeaponEffects::onStart() {
+  // Effects given as templates get their one pooled copy, placed in the scene (not under this object,
+  // which moves with the player) and kept hidden until the first impact.
+  for (Ref<SceneObject>* effect :
+       {&dirtImpact, &metalImpact, &woodImpact, &waterImpact, &glassImpact, &fleshImpact, &stoneImpact}) {
+    SceneObject* model = effect->get();
+    if (!model) continue;
+    bool inScene = false;
+    for (const auto& root : world().sceneRoots()) inScene = inScene || root.get() == &model->root();
+    for (const auto& root : world().keptRoots()) inScene = inScene || root.get() == &model->root();
+    if (inScene) continue;
+    SceneObject& pooled = world().instantiate(*model);
+    pooled.setActive(false);
+    *effect = &pooled;
+  }
+}
+
 WeaponEffects::Material WeaponEffects::materialOf(const std::string& tag) {
   if (tag == "Metal") return {&metalImpact, &metalImpactSounds, &metalImpactSoundsMelee};
   if (tag == "Wood") return {&woodImpact, &woodImpactSounds, &woodImpactSoundsMelee};
