@@ -162,6 +162,7 @@ bool World::loadSceneNow(const std::string& name) {
   unloadScene();
   activeScene_ = name;
   time_.markLevelLoaded();
+  for (auto& s : services_) s->sceneBuilt(*this, roots);
   for (auto& r : roots) adopt(std::move(r));
   for (auto& s : services_) s->sceneLoaded(*this);
   return true;

@@ -480,9 +480,7 @@ const char* AI::targetName() const {
 void AI::pathCorners(std::vector<glm::vec3>& out) const {
   out.clear();
   const NavAgent* a = agent.get();
-  if (!a || !a->hasPath()) return;
-  out.push_back(position());
-  out.push_back(a->destination());
+  if (a && a->hasPath()) a->pathCorners(out);
 }
 
 }  // namespace sd

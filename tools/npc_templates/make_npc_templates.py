@@ -1098,6 +1098,23 @@ def showcase_scenes():
         title = kind[0].upper() + kind[1:]
         scenes["NpcClips" + title] = (f"The {kind} in each of its clips, turned to show arms and legs from the side.",
                                      {"objects": stage((0, 1.6, -10), (5, 0, 0), 50) + row})
+    # A small level with a navigation mesh, the player and the NPCs around him: they see him, close in
+    # and strike, so screenshots show walking, running, turning and attacking.
+    arena = [
+        {"name": "Sun", "rotation": [50, 150, 0], "components": [{"type": "DirectionalLight"}]},
+        {"template": "@level_ground", "set": {":MeshView.color": [0.45, 0.55, 0.38, 1]}},
+        {"template": "@npc_manager"},
+        {"name": "StartPositions", "children": [{"name": f"Start{i}", "position": [0, 0, -6]} for i in range(4)]},
+        {"template": "@level_play", "name": "Level",
+         "set": {"Player:MovePlayerAndCamera.movePos": [f"/StartPositions/Start{i}" for i in range(4)]}},
+    ]
+    ring = ("zombie", "robot", "alien", "granny", "swat", "zombie")
+    for i, kind in enumerate(ring):
+        angle = math.radians(-60 + i * 24)
+        pos = (9 * math.sin(angle), 0, -6 + 9 * math.cos(angle))
+        entry = placed(kind, pos, 180, name=f"{kind}{i}")
+        arena.append(entry)
+    scenes["NpcArena"] = ("The NPCs of the hostile kinds around the player on a small level.", {"objects": arena})
     return scenes
 
 
