@@ -58,9 +58,11 @@ void SceneObject::setParent(SceneObject* newParent) {
   if (newParent) {
     // World placement must be computed against the new parent before the activation hooks run.
     parent_ = newParent;
+    placement_.parentChanged();
     placement_.setPosition(worldPos);
     placement_.setRotation(worldRot);
     parent_ = nullptr;
+    placement_.parentChanged();
     world_.attachChild(std::move(self), *newParent);
   } else {
     placement_.setPosition(worldPos);

@@ -20,7 +20,11 @@ constexpr int kMaxPhysicsStepsPerFrame = 8;
 struct SceneObjectAccess {
   static void setLive(SceneObject& o, bool live) { o.live_ = live; }
   static bool live(const SceneObject& o) { return o.live_; }
-  static void setParent(SceneObject& o, SceneObject* p) { o.parent_ = p; }
+  static void setParent(SceneObject& o, SceneObject* p) {
+    if (o.parent_ == p) return;
+    o.parent_ = p;
+    o.placement_.parentChanged();
+  }
   static void mark(SceneObject& o) {
     o.destroyMarked_ = true;
     for (auto& c : o.children_) mark(*c);
