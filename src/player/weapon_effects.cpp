@@ -121,7 +121,7 @@ void WeaponEffects::ImpactEffects(Ref<CollisionShape> hitcol, const glm::vec3& h
     const Material m = materialOf(tag);
     impactObj = *m.effect;
     const std::vector<std::string>& sounds = meleeAttack ? *m.meleeSounds : *m.sounds;
-    hitSound = sounds.empty() ? std::string() : sounds[random().range(0, static_cast<int>(sounds.size()))];
+    hitSound = sounds.empty() ? std::string() : sounds[cosmetic_.range(0, static_cast<int>(sounds.size()))];
     if (tag == "Slender") {
       const float step = slenderBarStep(currentWeaponDamage(), prefs().get(keys::LevelUnlock));
       if (step != 0.f && bar) bar->AddValue(step);
@@ -175,7 +175,7 @@ void WeaponEffects::BulletMarks(const RayHit& hit, bool meleeAttack) {
   else if (tag == "Stone")
     marks = &stoneMarks;
   if (marks->empty()) return;
-  const std::string& mark = (*marks)[random().range(0, static_cast<int>(marks->size()))];
+  const std::string& mark = (*marks)[cosmetic_.range(0, static_cast<int>(marks->size()))];
   placeMark(mark, hit);
 }
 

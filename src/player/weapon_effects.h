@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/physics/ray_hit.h"
+#include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/scene_object.h"
 #include "engine/type_registry.h"
@@ -68,6 +69,10 @@ class WeaponEffects : public Component {
   void showEffect(const glm::vec3& hitPoint, const glm::vec3& rayNormal);
   int currentWeaponDamage() const;
   void placeMark(const std::string& mark, const RayHit& hit);
+
+  // Which clip and which mark: looks and sounds only, so they draw from a source of their own and never
+  // change the game's random draws (the same seed plays the same game whatever the effects).
+  Random cosmetic_{0x1f2e3d4cu};
 
   // The script form of BulletMarks: the ray hit as its shape, point and normal.
   void bulletMarksOperation(Ref<CollisionShape> hitcol, glm::vec3 point, glm::vec3 normal, bool meleeAttack);
