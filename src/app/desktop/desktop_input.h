@@ -33,6 +33,8 @@ class DesktopInput {
   bool captured_ = false;
   int touches_ = 0;
   bool missedPress_ = false;
+  bool mouseHeld_ = false;           // the left button went down on the free pointer
+  SDL_FingerID gestureFinger_ = -1;  // the finger that presses and drags
 };
 
 }  // namespace sd

@@ -129,14 +129,15 @@ void PhysicsWorld::Impl::collectTriggers() {
     }
   }
   triggerPairs.swap(triggerScratch);
-  // Exits first, then enters, then stays, each in pair order.
-  std::stable_sort(triggerEvents.begin(), triggerEvents.end(),
-                   [](const TriggerEvent& x, const TriggerEvent& y) {
-                     auto rank = [](TriggerEventKind k) {
-                       return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2);
-                     };
-                     return rank(x.kind) < rank(y.kind);
-                   });
+  // Exits first, then enters, then stays, each in pair order. Pairs are unique within a kind, so an
+  // ordinary sort on (kind, pair) gives that order without the scratch buffer a stable sort takes.
+  std::sort(triggerEvents.begin(), triggerEvents.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
+    auto rank = [](TriggerEventKind k) {
+      return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2);
+    };
+    if (rank(x.kind) != rank(y.kind)) return rank(x.kind) < rank(y.kind);
+    return x.pair < y.pair;
+  });
 }
 
 void PhysicsWorld::Impl::deliverTrigger(TriggerEventKind kind, CollisionShape& self, CollisionShape& other) {
