@@ -584,7 +584,9 @@ class Kind:
         if self.name == "robot" and zone == "Head":
             hit["damageMultiplier"] = 2.5  # armour plate: a headshot hurts a robot less
         if self.name == "brian":
+            # The first hit that wakes him shows the scream once.
             hit["brian"] = True
+            hit["scream"] = "~/Scream"
         return [hit]
 
 
@@ -1000,6 +1002,10 @@ def humanoid_template(kind):
     if kind.zones_on_root:
         comps += animation_components(kind)
         children = zones
+    if kind.name == "brian":
+        children.append(obj("Scream", None, None, [
+            {"type": "AudioSource", "clip": "brian_alert", "playOnAwake": True, "spatialBlend": 1,
+             "maxDistance": 40, "linearRolloff": True}], active=False))
     else:
         children.append(obj("Model", None, None, animation_components(kind), zones))
         if kind.lifebar:

@@ -55,6 +55,10 @@ void DesktopInput::handle(const SDL_Event& event, World& world, float pixelsPerP
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) break;
+      if (event.key.keysym.scancode == SDL_SCANCODE_F3) {
+        if (event.type == SDL_KEYDOWN) debugViewToggle_ = true;
+        break;
+      }
       if (auto action = actionOfKey(event.key.keysym.scancode))
         input.setHeld(*action, event.type == SDL_KEYDOWN);
       break;

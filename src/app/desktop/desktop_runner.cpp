@@ -66,6 +66,7 @@ int runDesktop(World& world, const RunOptions& options) {
     world.log().errorf("Cannot draw the game: {}", error);
     return 2;
   }
+  presenter.setDebugView(options.debugView);
 
   if (!options.mute) {
     auto speakers = std::make_unique<SdlAudioBackend>(world.log());
@@ -109,6 +110,7 @@ int runDesktop(World& world, const RunOptions& options) {
     if (!running) break;
     if (lifecycle.takeResumed()) lastTick = SDL_GetPerformanceCounter();
     input.updateAxes(world, SDL_GetKeyboardState(nullptr));
+    if (input.takeDebugViewToggle()) presenter.setDebugView(!presenter.debugView());
 
     int width = 0, height = 0;
     window.drawableSize(width, height);
