@@ -75,6 +75,7 @@ void AI::onEnable() {
   startPosition = position();
   timeout = 0;
   attackedTime = -16.f;
+  notedAttackedTime_ = attackedTime;
   if (!jokeFx.empty()) jokePlaying = -2.f * AudioService::clipLengthIn(world(), jokeFx);
   collisionState = false;
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "damage/character_damage.h"
 #include "engine/anim/animation_player.h"
 #include "engine/anim/state_animator.h"
 #include "engine/audio/audio_service.h"
@@ -24,10 +25,12 @@
 #include "engine/physics/capsule_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_shape.h"
+#include "engine/ui/ui_elements.h"
 #include "engine/world.h"
 #include "game_state/layers.h"
 #include "game_state/tags.h"
 #include "npc/ai.h"
+#include "npc/npc_attack.h"
 #include "npc/npc_registry.h"
 #include "npc/npc_spawner.h"
 #include "npc/waypoint_group.h"
@@ -41,7 +44,8 @@ namespace sd::test {
 // A flat 60 m × 60 m yard (top at y = 0) with physics, a baked navigation mesh, sound, the "NPC Manager",
 // and a player rig as NPCs see it: a body capsule on layer 11, a lean sphere on layer 20, the main camera
 // with its camera control, and a weapon set with one owned gun. NPCs are built in code: a root with AI,
-// NavAgent and a trigger sphere, a model child with the animation component, and a hit zone on layer 13.
+// CharacterDamage, NPCAttack, NavAgent and a trigger sphere, a model child with the animation component, a
+// life bar as second child and a hit zone on layer 13.
 //
 // Walls are boxes on layer 10 that also block the navigation mesh; add them before bake().
 class NpcYard {
@@ -212,11 +216,17 @@ class NpcYard {
       anim.addClip("run", 0.8f);
       anim.addClip("shoot", 0.5f);
     }
+    // The second child is the life bar granny and swat NPCs show: a back and a fill image.
+    SceneObject& bar = world.createObject("LifeBar", &root);
+    world.createObject("Back", &bar);
+    world.createObject("Fill", &bar).add<UiImage>();
     SceneObject& zone = world.createObject("Chest", &root);
     zone.setLayer(layers::NpcHitZones);
     zone.placement().setLocalPosition({0, 1.f, 0});
     auto& zoneShape = zone.add<BoxShape>();
     zoneShape.size = {0.5f, 1.2f, 0.3f};
+    root.add<CharacterDamage>();
+    root.add<NPCAttack>();
     auto& brain = root.add<AI>();
     brain.objectWithAnims = &model;
     brain.useStateAnimator = stateAnimator;

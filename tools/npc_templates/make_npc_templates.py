@@ -1130,6 +1130,47 @@ def golfcart_template():
                   "driver, hidden until the cart is enabled.")
 
 
+def slender_template():
+    """The faceless figure of the page levels: very tall and thin, a black suit, a blank white head. It
+    does not walk; it turns to face the player (FacePlayer) and the player's shots hit its one shape,
+    tagged "Slender" on layer 1 (hit by shots, unseen by NPC sight)."""
+    body = Body(leg=1.22, leg_r=0.055, thigh=0.6, hips=(0.3, 0.18, 0.2), torso=0.74, chest=(0.38, 0.2),
+                shoulder=0.22, arm=1.02, arm_r=0.045, upper_arm=0.48, head=0.125, neck=0.12, hip_spread=0.08)
+    style = Style(rest=pose(armL=(0, 0, 3), armR=(0, 0, -3), head=(6, 0, 8), elbowL=(-4, 0, 0), elbowR=(-4, 0, 0)))
+
+    def chest(b):
+        return [obj("Shirt", None, None, [mesh("box", (0.12, b.torso * 0.8, 0.01), "#EDEDED", (0, b.torso * 0.55, b.chest[1] / 2 + 0.005))]),
+                obj("Tie", None, None, [mesh("box", (0.04, b.torso * 0.7, 0.012), "#080808", (0, b.torso * 0.55, b.chest[1] / 2 + 0.012))])]
+
+    look = Look(skin="#F4F4F0", shirt="#0C0C0E", pants="#0C0C0E", shoes="#050505", sleeves="#0C0C0E",
+                forearm="#0C0C0E", extras={"Chest": chest})
+    kind = Kind("slender", body, style, look, zone_bodies=False, head_size=(0.24, 0.36, 0.26), hand_color="#F4F4F0")
+    kind.zone_extra = lambda zone: []
+    zones = build_zones(kind)
+    for z in zones:
+        # Only the figure's one shape takes the hits; its parts just show and sway.
+        z["components"] = [c for c in z["components"] if "Shape" not in c["type"]]
+        for c in z["components"]:
+            if c["type"] == "AnimationTrack" and c["clip"] != "idle":
+                z["components"] = [x for x in z["components"] if not (x.get("type") == "AnimationTrack" and x["clip"] != "idle")]
+        for child in z.get("children", []):
+            child["components"] = [c for c in child.get("components", [])
+                                   if not (c.get("type") == "AnimationTrack" and c["clip"] != "idle")]
+    mirror_x(zones)
+    h = body.height()
+    root = {"name": "npc_slender", "tag": "Slender", "layer": 1, "components": [
+        {"type": "CapsuleShape", "radius": 0.3, "height": round(h, 2), "center": r3((0, h / 2, 0))},
+        {"type": "FacePlayer", "turnSpeed": 45},
+        {"type": "AudioSource", "clip": "slender_static", "loop": True, "playOnAwake": True, "spatialBlend": 1,
+         "volume": 0.6, "minDistance": 2, "maxDistance": 25, "linearRolloff": True},
+    ], "children": [obj("Model", None, None, [
+        {"type": "AnimationPlayer", "clips": [c.definition() for c in kind.clips if c.name == "idle"],
+         "wrapMode": "loop", "playAutomatically": True,
+         "defaultClip": "idle"}], zones)]}
+    return root, ("The Slender figure of the page levels: tall, faceless, tagged \"Slender\"; it stands "
+                  "where it is put and turns to face the player.")
+
+
 def golfcart_dead_template():
     burnt, dark = "#4A4A46", "#1A1A1A"
     hull = obj("Chest", None, None, [
@@ -1210,6 +1251,7 @@ def all_templates():
         if COMBAT[name][0].get("deadReplacement"):
             out["npc_" + name + "_dead"] = dead_template(maker())
     out["npc_golfcart_dead"] = golfcart_dead_template()
+    out["npc_slender"] = slender_template()
     out["npc_swat_gun"] = gun_pickup_template("npc_swat_gun", 4)
     out["npc_ally_gun"] = gun_pickup_template("npc_ally_gun", 5, 0.6, "#1A1A1A")
     out["npc_manager"] = npc_manager_template()
@@ -1220,7 +1262,7 @@ def all_templates():
 # --- showcase scenes (tests/fixtures/npcs) -------------------------------------------------------------
 
 SHOWCASE = os.path.normpath(os.path.join(HERE, "..", "..", "tests", "fixtures", "npcs", "scenes"))
-LINEUP = ("zombie", "robot", "alien", "granny", "swat", "kid", "brian", "ally", "golfcart")
+LINEUP = ("zombie", "robot", "alien", "granny", "swat", "kid", "brian", "ally", "slender", "golfcart")
 
 
 def placed(kind, position, yaw, clip=None, name=None):
@@ -1246,11 +1288,11 @@ def stage(camera_pos, camera_rot, fov=50):
 def showcase_scenes():
     """Scenes to look at the kinds side by side and at their clips (screenshots under Xvfb)."""
     scenes = {}
-    spacing = 1.9
+    spacing = 1.75
     lineup = [placed(k, ((len(LINEUP) // 2 - i) * spacing - (0.6 if k == "golfcart" else 0), 0, 0), 180)
               for i, k in enumerate(LINEUP)]
     scenes["NpcShowcase"] = ("Every NPC kind side by side, facing the camera, standing at rest.",
-                             {"objects": stage((0, 1.25, -12.5), (3, 0, 0), 38) + lineup})
+                             {"objects": stage((0, 1.25, -15.5), (3, 0, 0), 38) + lineup})
     clips = ("idle", "walk", "run", "shoot", "gshot", "die", "crawling", "crawlingattack")
     for kind in ("zombie", "robot", "alien", "granny", "swat", "kid", "brian", "ally"):
         row = [placed(kind, ((len(clips) / 2 - 0.5 - i) * 1.7, 0, 0), 135, clip, clip) for i, clip in enumerate(clips)]
