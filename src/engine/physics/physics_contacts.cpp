@@ -129,14 +129,13 @@ void PhysicsWorld::Impl::collectTriggers() {
     }
   }
   triggerPairs.swap(triggerScratch);
-  // Exits first, then enters, then stays, each in pair order.
-  std::stable_sort(triggerEvents.begin(), triggerEvents.end(),
-                   [](const TriggerEvent& x, const TriggerEvent& y) {
-                     auto rank = [](TriggerEventKind k) {
-                       return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2);
-                     };
-                     return rank(x.kind) < rank(y.kind);
-                   });
+  // Exits first, then enters, then stays, each in pair order: three passes into a buffer that keeps its
+  // size, where a stable sort would take a fresh temporary buffer every step.
+  triggerEventScratch.clear();
+  for (TriggerEventKind kind : {TriggerEventKind::Exit, TriggerEventKind::Enter, TriggerEventKind::Stay})
+    for (const TriggerEvent& e : triggerEvents)
+      if (e.kind == kind) triggerEventScratch.push_back(e);
+  triggerEvents.swap(triggerEventScratch);
 }
 
 void PhysicsWorld::Impl::deliverTrigger(TriggerEventKind kind, CollisionShape& self, CollisionShape& other) {
