@@ -29,6 +29,7 @@ namespace {
 constexpr float kAgentAcceleration = 60.f;
 constexpr float kStandFade = 0.3f;
 constexpr int kMostGrannies = 5;
+constexpr std::size_t kSightHitsReserved = 32;
 constexpr const char* kPlacementRoutines[] = {"StandWatch",    "Patrol",        "AttackTarget",  "Shoot",
                                               "RotateTowards", "PlayFootSteps", "UpdateModelYaw"};
 constexpr const char* kNavMeshMessage =
@@ -96,6 +97,9 @@ void AI::onEnable() {
   vocalFx->volume = vocalVol;
 
   searchMask = layers::NpcSightMask;
+  // Sight casts reuse these; room for a crowded line of sight up front keeps the ticks off the heap.
+  castHits_.reserve(kSightHitsReserved);
+  hits.reserve(kSightHitsReserved);
   if (!objectWithAnims) objectWithAnims = &object();
 
   if (!golfcar) {

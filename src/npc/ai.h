@@ -189,6 +189,10 @@ class AI : public Component {
   const SightLine& lastSightLine() const { return sightLine_; }
   // Corners of the agent's current path, nearest first (empty without a path).
   void pathCorners(std::vector<glm::vec3>& out) const;
+  // The line a debug view draws now: from the eye to `lastVisibleTargetPosition`, blocked when a line
+  // cast between the two meets anything but the NPC itself and its target. Casts on every call: for
+  // debug views only, never for behaviour.
+  SightLine debugSightLine();
 
   // --- engine hooks ---
   void onEnable() override;

@@ -7,6 +7,7 @@
 #include "engine/physics/collision_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world.h"
+#include "game_state/layers.h"
 #include "npc/ai.h"
 #include "player/fps_rigid_body_walker.h"
 #include "player/player_weapons.h"
@@ -174,6 +175,16 @@ void AI::CanSeeTarget() {
     heardTarget = true;
   }
   targetVisible = false;
+}
+
+AI::SightLine AI::debugSightLine() {
+  SightLine line{eyePosition(), lastVisibleTargetPosition, false, true};
+  PhysicsWorld* physics = world().service<PhysicsWorld>();
+  if (!physics) return line;
+  physics->lineCastAll(line.from, line.to, layers::AllLayers, castHits_);
+  for (const RayHit& h : castHits_)
+    if (!partOf(h.object, &object()) && !partOf(h.object, target.get())) line.blocked = true;
+  return line;
 }
 
 void AI::SearchTarget() {

@@ -84,13 +84,15 @@ TEST_F(NpcTemplates, EveryHumanoidHasTheFixedLayoutOfZones) {
       }
     }
 
-    // The root: out of the way of every cast, with a trigger volume for props the NPC walks into.
+    // The root: out of the way of every cast. A trigger volume only where it is read: the granny's
+    // contact with props, and the kid's escape zone that knows the kid by its root.
     EXPECT_EQ((1 << root->layer()) & 1059841, 0) << "the root's layer is one NPC sight tests";
     bool hasTrigger = false;
     std::vector<CollisionShape*> rootShapes;
     root->getAll<CollisionShape>(rootShapes);
     for (const CollisionShape* s : rootShapes) hasTrigger = hasTrigger || s->isTrigger;
-    EXPECT_TRUE(hasTrigger);
+    const std::string name = kind.templateName;
+    EXPECT_EQ(hasTrigger, name == "npc_granny" || name == "npc_kid");
     EXPECT_EQ(root->tag(), kind.rootTag);
 
     SceneObject* second = root->child(1);

@@ -129,13 +129,15 @@ void PhysicsWorld::Impl::collectTriggers() {
     }
   }
   triggerPairs.swap(triggerScratch);
-  // Exits first, then enters, then stays, each in pair order: three passes into a buffer that keeps its
-  // size, where a stable sort would take a fresh temporary buffer every step.
-  triggerEventScratch.clear();
-  for (TriggerEventKind kind : {TriggerEventKind::Exit, TriggerEventKind::Enter, TriggerEventKind::Stay})
-    for (const TriggerEvent& e : triggerEvents)
-      if (e.kind == kind) triggerEventScratch.push_back(e);
-  triggerEvents.swap(triggerEventScratch);
+  // Exits first, then enters, then stays, each in pair order. Pairs are unique within a kind, so an
+  // ordinary sort on (kind, pair) gives that order without the scratch buffer a stable sort takes.
+  std::sort(triggerEvents.begin(), triggerEvents.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
+    auto rank = [](TriggerEventKind k) {
+      return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2);
+    };
+    if (rank(x.kind) != rank(y.kind)) return rank(x.kind) < rank(y.kind);
+    return x.pair < y.pair;
+  });
 }
 
 void PhysicsWorld::Impl::deliverTrigger(TriggerEventKind kind, CollisionShape& self, CollisionShape& other) {

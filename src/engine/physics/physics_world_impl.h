@@ -108,7 +108,7 @@ struct PhysicsWorld::Impl {
   bool needsSync = true;
 
   std::vector<ShapePair> triggerPairs, triggerScratch;
-  std::vector<TriggerEvent> triggerEvents, triggerEventScratch;
+  std::vector<TriggerEvent> triggerEvents;
   std::vector<ShapePair> collisionPairs, collisionScratch;
   std::vector<PendingContact> pendingContacts;
   std::vector<RawHit> rawHits;
