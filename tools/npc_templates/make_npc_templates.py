@@ -576,6 +576,7 @@ class Kind:
         self.zones_on_root = False
         self.comment = ""
         self.__dict__.update(kw)
+        fit_cycles(self)
         self.clips = make_clips(body, style)
 
     def zone_extra(self, zone):
@@ -662,7 +663,7 @@ def robot():
 def alien():
     body = Body(leg=1.08, leg_r=0.05, thigh=0.54, hips=(0.26, 0.16, 0.18), torso=0.52, chest=(0.3, 0.18),
                 shoulder=0.18, arm=0.86, arm_r=0.04, upper_arm=0.4, head=0.2, neck=0.14, hip_spread=0.08)
-    style = Style(walk_cycle=0.78, run_cycle=0.46, walk_leg=28, run_leg=46, walk_arm=24, run_arm=40,
+    style = Style(walk_cycle=0.78, run_cycle=0.46, walk_leg=20, run_leg=40, walk_arm=24, run_arm=40,
                   run_lean=20, bob=0.03, rest=pose(armL=(-6, 0, 10), armR=(-6, 0, -10), elbowL=(-14, 0, 0),
                                                    elbowR=(-14, 0, 0), head=(-6, 0, 0)))
     skin = "#B7C3D8"
@@ -858,6 +859,21 @@ BRAINS = {
                  stayFx1="ally_stay1", stayFx2="ally_stay2", followFx1="ally_follow1", followFx2="ally_follow2",
                  moveToFx1="ally_move1", moveToFx2="ally_move2", jokeFx="ally_joke1", jokeFx2="ally_joke2"),
 }
+
+
+def fit_cycles(kind):
+    """Walk and run cycles that carry the body as far as the brain moves it, so the feet do not slide: in
+    one cycle the two stances move the hips 4 L sin(swing) for legs of length L. The footsteps come at
+    every landing, twice a cycle."""
+    fields = BRAINS.get(kind.name)
+    if not fields:
+        return
+    style, leg = kind.style, kind.body.leg
+    stride = lambda swing: 4 * leg * math.sin(math.radians(swing))
+    style.walk_cycle = round(min(2.0, max(0.6, stride(style.walk_leg) / fields["walkSpeed"])), 2)
+    style.run_cycle = round(min(1.0, max(0.35, stride(style.run_leg) / fields["runSpeed"])), 2)
+    fields["walkStepTime"] = round(style.walk_cycle / 2, 3)
+    fields["runStepTime"] = round(style.run_cycle / 2, 3)
 
 
 def brain(kind):
