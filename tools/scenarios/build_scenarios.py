@@ -195,9 +195,9 @@ def build(scene):
     children.append(trap(scene, s["trap"]))
     chain = lead_chain(scene, s["lead"], "LeadChain/" if scene in LEAD_OUTSIDE_TIMED else "")
     if scene in LEAD_OUTSIDE_TIMED:
-        # The first level a new player meets keeps its timed play to the props; the guide waits for the
-        # other modes there.
-        chain = [{"name": "LeadChain", "components": [{"type": "ModeGate", "survival": True, "assault": True}],
+        # The first level a new player meets keeps its timed and assault play plain; the guide waits for
+        # survival there.
+        chain = [{"name": "LeadChain", "components": [{"type": "ModeGate", "survival": True}],
                   "children": chain}]
     children += chain
     kind = OBJECTIVE.get(scene)
