@@ -233,6 +233,12 @@ class AI : public Component {
   void chooseTarget();
   bool recovering() const;
   void followThePlayer();
+  // Steps of one attack pass (AttackTarget reads as their outline).
+  void playAlert();
+  bool chaseOrDrop(float d);  // false: the target is out of range and dropped
+  void updateAimPoint();
+  bool faceVisibleTarget(float d);  // true: close enough and facing it to strike
+  bool searchOrGiveUp();            // false: the search timed out and the target is dropped
   void enterRoutine(const char* routine, const char* why);
   void startTurn(glm::vec3 towards, float rotationSpeed, float turnTimer, bool attacking);
   const char* targetName() const;
