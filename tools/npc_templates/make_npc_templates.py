@@ -16,6 +16,10 @@ are visual children of the legs and arms with their own rotation tracks.
     python3 tools/npc_templates/make_npc_templates.py          # writes every template
     python3 tools/npc_templates/make_npc_templates.py --check  # exits 1 when a file would change
 
+Besides the NPC kinds it writes their dead bodies (npc_<kind>_dead), the guns they drop, the Slender
+figure, the golf cart, the "NPC Manager" and a spawn point, and the scenes under tests/fixtures/npcs/
+that show them (a lineup, each kind in all its clips, a small arena, the dead bodies).
+
 The output is committed; the build never runs this.
 """
 
@@ -576,6 +580,7 @@ class Kind:
         self.zones_on_root = False
         self.comment = ""
         self.__dict__.update(kw)
+        fit_cycles(self)
         self.clips = make_clips(body, style)
 
     def zone_extra(self, zone):
@@ -584,7 +589,9 @@ class Kind:
         if self.name == "robot" and zone == "Head":
             hit["damageMultiplier"] = 2.5  # armour plate: a headshot hurts a robot less
         if self.name == "brian":
+            # The first hit that wakes him shows the scream once.
             hit["brian"] = True
+            hit["scream"] = "~/Scream"
         return [hit]
 
 
@@ -660,7 +667,7 @@ def robot():
 def alien():
     body = Body(leg=1.08, leg_r=0.05, thigh=0.54, hips=(0.26, 0.16, 0.18), torso=0.52, chest=(0.3, 0.18),
                 shoulder=0.18, arm=0.86, arm_r=0.04, upper_arm=0.4, head=0.2, neck=0.14, hip_spread=0.08)
-    style = Style(walk_cycle=0.78, run_cycle=0.46, walk_leg=28, run_leg=46, walk_arm=24, run_arm=40,
+    style = Style(walk_cycle=0.78, run_cycle=0.46, walk_leg=20, run_leg=40, walk_arm=24, run_arm=40,
                   run_lean=20, bob=0.03, rest=pose(armL=(-6, 0, 10), armR=(-6, 0, -10), elbowL=(-14, 0, 0),
                                                    elbowR=(-14, 0, 0), head=(-6, 0, 0)))
     skin = "#B7C3D8"
@@ -858,6 +865,21 @@ BRAINS = {
 }
 
 
+def fit_cycles(kind):
+    """Walk and run cycles that carry the body as far as the brain moves it, so the feet do not slide: in
+    one cycle the two stances move the hips 4 L sin(swing) for legs of length L. The footsteps come at
+    every landing, twice a cycle."""
+    fields = BRAINS.get(kind.name)
+    if not fields:
+        return
+    style, leg = kind.style, kind.body.leg
+    stride = lambda swing: 4 * leg * math.sin(math.radians(swing))
+    style.walk_cycle = round(min(2.0, max(0.6, stride(style.walk_leg) / fields["walkSpeed"])), 2)
+    style.run_cycle = round(min(1.0, max(0.35, stride(style.run_leg) / fields["runSpeed"])), 2)
+    fields["walkStepTime"] = round(style.walk_cycle / 2, 3)
+    fields["runStepTime"] = round(style.run_cycle / 2, 3)
+
+
 def brain(kind):
     fields = dict(BRAINS[kind.name])
     enabled = fields.pop("enabled", True)
@@ -1000,6 +1022,10 @@ def humanoid_template(kind):
     if kind.zones_on_root:
         comps += animation_components(kind)
         children = zones
+    if kind.name == "brian":
+        children.append(obj("Scream", None, None, [
+            {"type": "AudioSource", "clip": "brian_alert", "playOnAwake": True, "spatialBlend": 1,
+             "maxDistance": 40, "linearRolloff": True}], active=False))
     else:
         children.append(obj("Model", None, None, animation_components(kind), zones))
         if kind.lifebar:
@@ -1326,6 +1352,10 @@ def showcase_scenes():
         entry = placed(kind, pos, 180, name=f"{kind}{i}")
         arena.append(entry)
     arena.append(placed("golfcart", (18, 0, 18), 90, name="golfcart"))
+    # The allied soldier beside the player against a row of zombies: he shoots, they fall as ragdolls.
+    fight = arena[:5] + [placed("ally", (1.5, 0, -6), 0, name="ally")]
+    fight += [placed("zombie", (-3 + 2 * i, 0, 4), 180, name=f"zombie{i}") for i in range(4)]
+    scenes["NpcAllyFight"] = ("The allied soldier beside the player against four zombies.", {"objects": fight})
     dead = stage((0, 1.6, -9), (8, 0, 0), 50)[:2] + [
         {"template": "@level_ground", "set": {":MeshView.color": [0.45, 0.55, 0.38, 1]}}]
     for i, kind in enumerate(("zombie", "alien", "granny", "swat", "kid", "brian", "ally", "golfcart")):
