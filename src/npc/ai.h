@@ -23,6 +23,7 @@ class NavAgent;
 class NPCAttack;
 class NPCRegistry;
 class NPCSpawner;
+class PhysicsWorld;
 class PlayerWeapons;
 class StateAnimator;
 class WaypointGroup;
@@ -259,6 +260,9 @@ class AI : public Component {
   SightLine sightLine_;
   Ref<StateAnimator> extraAnimator_;  // a state animator on the NPC object itself, driven beside clips
   std::vector<RayHit> castHits_;      // reused by every sight cast
+  // The world's physics: a service, as long-lived as the world; looked up at enable, or once it exists.
+  PhysicsWorld* physicsWorld();
+  PhysicsWorld* physics_ = nullptr;
 };
 
 }  // namespace sd

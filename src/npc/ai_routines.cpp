@@ -53,7 +53,7 @@ void AI::ignorePlayerOnce() {
   FPSRigidBodyWalker* walker = FPSWalker.get();
   CollisionShape* body = walker ? static_cast<CollisionShape*>(walker->capsule.get()) : nullptr;
   if (!player || !player->activeInHierarchy() || !body) return;
-  if (PhysicsWorld* physics = world().service<PhysicsWorld>())
+  if (PhysicsWorld* physics = physicsWorld())
     for (auto& shape : colliders)
       if (CollisionShape* s = shape.get()) physics->ignoreContacts(*s, *body);
   collisionState = true;
