@@ -129,14 +129,16 @@ void PhysicsWorld::Impl::collectTriggers() {
     }
   }
   triggerPairs.swap(triggerScratch);
-  // Exits first, then enters, then stays, each in pair order.
-  std::stable_sort(triggerEvents.begin(), triggerEvents.end(),
-                   [](const TriggerEvent& x, const TriggerEvent& y) {
-                     auto rank = [](TriggerEventKind k) {
-                       return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2);
-                     };
-                     return rank(x.kind) < rank(y.kind);
-                   });
+  // Exits first, then enters, then stays, each in pair order. The pairs are unique, so ordering by kind
+  // and then by pair gives what a stable sort by kind would, without the buffer a stable sort allocates
+  // every step.
+  std::sort(triggerEvents.begin(), triggerEvents.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
+    auto rank = [](TriggerEventKind k) {
+      return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2);
+    };
+    if (rank(x.kind) != rank(y.kind)) return rank(x.kind) < rank(y.kind);
+    return x.pair < y.pair;
+  });
 }
 
 void PhysicsWorld::Impl::deliverTrigger(TriggerEventKind kind, CollisionShape& self, CollisionShape& other) {
