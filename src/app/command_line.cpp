@@ -31,7 +31,7 @@ const char* usageText() {
          "  --scene NAME          start scene (default Main)\n"
          "  --content DIR         content folder (default: the installed or source content/)\n"
          "  --set KEY=VALUE       write an integer key before the first frame (repeatable)\n"
-         "  --run SECONDS         stop after that much real (unscaled) time\n"
+         "  --run SECONDS         stop after that much unscaled game time (frames x --dt)\n"
          "  --script FILE         run an automation script (.play)\n"
          "  --screenshot FILE     with --run: save a PNG picture of the window, then exit\n"
          "  --mute                no sound\n"

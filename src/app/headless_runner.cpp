@@ -12,7 +12,6 @@ namespace sd {
 
 namespace {
 
-constexpr double kDemoSeconds = 5.0;
 constexpr int kNarratedTexts = 8;
 
 // One line per scene the demo reaches, with the first texts a player would read there.
@@ -34,10 +33,8 @@ int runDemo(World& world, const RunOptions& options) {
   Script tour;
   std::string error;
   if (!tour.load(options.contentDir + "/demo.play", error)) {
-    std::fprintf(stderr, "smashdown: %s; idling on the start scene instead\n", error.c_str());
-    while (!world.quitRequested() && world.time().unscaledTime() < kDemoSeconds - 1e-9)
-      world.step(options.dt);
-    return 0;
+    std::fprintf(stderr, "smashdown: the demo tour cannot be played: %s\n", error.c_str());
+    return 2;
   }
   std::printf("Smashdown headless demo (no display): a tour from the title screen into a level.\n");
   narrateScene(world);

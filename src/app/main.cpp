@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "smashdown: --script runs headless; add --headless\n");
     return 2;
   }
+  // The demo tour is not the player's game: it plays in a throwaway store unless a store is named.
+  const bool demo = options.headless && !script && !options.runSeconds;
+  if (demo && options.prefsPath.empty()) options.prefsPath = ":memory:";
   std::unique_ptr<World> world = createGameWorld(options, error);
   if (!world) {
     std::fprintf(stderr, "smashdown: %s\n", error.c_str());

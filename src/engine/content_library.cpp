@@ -625,6 +625,13 @@ std::vector<std::string> ContentLibrary::sceneNames() const {
   return jsonNamesIn(root_ / "scenes");
 }
 
+bool ContentLibrary::hasScene(const std::string& name) const {
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+    return false;
+  std::error_code ec;
+  return fs::is_regular_file(root_ / "scenes" / (name + ".json"), ec);
+}
+
 std::vector<std::string> ContentLibrary::templateNames() const {
   return jsonNamesIn(root_ / "templates");
 }

@@ -45,6 +45,8 @@ class ContentLibrary {
   // Builds every scene and template and returns all problems found.
   std::vector<ContentError> checkAll();
   std::vector<std::string> sceneNames() const;
+  // Whether a scene of that name is shipped (a plain name: no folders, nothing outside scenes/).
+  bool hasScene(const std::string& name) const;
   std::vector<std::string> templateNames() const;
 
  private:

@@ -22,6 +22,7 @@ glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up) {
 }
 
 void Placement::setLocalEulerDegrees(const glm::vec3& degrees) {
+  changed();
   const glm::vec3 rad = glm::radians(degrees);
   // Yaw, then pitch, then roll: the order a first-person camera expects.
   glm::quat yaw = glm::angleAxis(rad.y, glm::vec3(0, 1, 0));
@@ -47,34 +48,40 @@ glm::mat4 Placement::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Placement::worldMatrix() const {
-  const SceneObject* parent = owner_.parent();
-  return parent ? parent->placement().worldMatrix() * localMatrix() : localMatrix();
+void Placement::changed() {
+  // The whole subtree hears of it, stale or not: its change counts must move with every change.
+  ++changeCount_;
+  stale_ = true;
+  inverseStale_ = true;
+  for (const auto& child : owner_.children()) child->placement().changed();
 }
 
-glm::vec3 Placement::position() const {
+void Placement::recompute() const {
   const SceneObject* parent = owner_.parent();
-  return parent ? parent->placement().transformPoint(localPosition_) : localPosition_;
-}
-
-glm::quat Placement::rotation() const {
-  const SceneObject* parent = owner_.parent();
-  return parent ? parent->placement().rotation() * localRotation_ : localRotation_;
-}
-
-glm::vec3 Placement::lossyScale() const {
-  const SceneObject* parent = owner_.parent();
-  return parent ? parent->placement().lossyScale() * localScale_ : localScale_;
+  if (parent) {
+    const Placement& p = parent->placement();
+    worldMatrix_ = p.worldMatrix() * localMatrix();
+    worldRotation_ = p.rotation() * localRotation_;
+    worldScale_ = p.lossyScale() * localScale_;
+  } else {
+    worldMatrix_ = localMatrix();
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  stale_ = false;
+  inverseStale_ = true;
 }
 
 void Placement::setPosition(const glm::vec3& world) {
   const SceneObject* parent = owner_.parent();
   localPosition_ = parent ? parent->placement().inverseTransformPoint(world) : world;
+  changed();
 }
 
 void Placement::setRotation(const glm::quat& world) {
   const SceneObject* parent = owner_.parent();
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->placement().rotation()) * world : world);
+  changed();
 }
 
 void Placement::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
@@ -88,7 +95,12 @@ glm::vec3 Placement::transformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Placement::inverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.f));
+  refresh();
+  if (inverseStale_) {
+    inverseWorld_ = glm::inverse(worldMatrix_);
+    inverseStale_ = false;
+  }
+  return glm::vec3(inverseWorld_ * glm::vec4(world, 1.f));
 }
 
 }  // namespace sd

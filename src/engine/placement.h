@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -8,6 +10,9 @@ namespace sd {
 class SceneObject;
 
 // Where an object sits: local values relative to its parent; world values derived through the parents.
+// The world pose is cached: a change of the local values (or of the parent) marks the object and its
+// descendants stale, and the next world read recomputes it once. Reading the world pose of an object
+// that did not move costs no walk up the parents.
 class Placement {
  public:
   explicit Placement(SceneObject& owner) : owner_(owner) {}
@@ -15,18 +20,39 @@ class Placement {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    changed();
+  }
+  void setLocalRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(r);
+    changed();
+  }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    changed();
+  }
   // Euler angles in degrees (pitch about x, yaw about y, roll about z).
   void setLocalEulerDegrees(const glm::vec3& degrees);
   glm::vec3 localEulerDegrees() const;
 
   glm::mat4 localMatrix() const;
-  glm::mat4 worldMatrix() const;
-  glm::vec3 position() const;
-  glm::quat rotation() const;
-  glm::vec3 lossyScale() const;
+  const glm::mat4& worldMatrix() const {
+    refresh();
+    return worldMatrix_;
+  }
+  glm::vec3 position() const {
+    refresh();
+    return glm::vec3(worldMatrix_[3]);
+  }
+  const glm::quat& rotation() const {
+    refresh();
+    return worldRotation_;
+  }
+  const glm::vec3& lossyScale() const {
+    refresh();
+    return worldScale_;
+  }
   void setPosition(const glm::vec3& world);
   void setRotation(const glm::quat& world);
   void translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
@@ -40,11 +66,30 @@ class Placement {
   glm::vec3 transformPoint(const glm::vec3& local) const;
   glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
 
+  // Counts changes of the world pose (its own or any parent's, and re-parenting): a reader that kept the
+  // count from its last look knows whether anything moved since. Starts at 1.
+  std::uint64_t changeCount() const { return changeCount_; }
+  // The parent changed: the world pose follows the new one.
+  void parentChanged() { changed(); }
+
  private:
+  void changed();
+  void refresh() const {
+    if (stale_) recompute();
+  }
+  void recompute() const;
+
   SceneObject& owner_;
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
+  std::uint64_t changeCount_ = 1;
+  mutable bool stale_ = true;
+  mutable bool inverseStale_ = true;
+  mutable glm::mat4 worldMatrix_{1.f};
+  mutable glm::mat4 inverseWorld_{1.f};
+  mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable glm::vec3 worldScale_{1.f};
 };
 
 // A rotation that turns +z to face `direction`.

@@ -1,6 +1,7 @@
 #include "engine/scene_object.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/type_registry.h"
 #include "engine/world.h"
@@ -16,6 +17,12 @@ SceneObject::~SceneObject() {
   // Children first, then own components: a component's destructor may still look at its object.
   children_.clear();
   components_.clear();
+}
+
+void SceneObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  if (activeInHierarchy_) world_.objectTagChanged(*this, old);
 }
 
 void SceneObject::setActive(bool active) {
@@ -51,9 +58,11 @@ void SceneObject::setParent(SceneObject* newParent) {
   if (newParent) {
     // World placement must be computed against the new parent before the activation hooks run.
     parent_ = newParent;
+    placement_.parentChanged();
     placement_.setPosition(worldPos);
     placement_.setRotation(worldRot);
     parent_ = nullptr;
+    placement_.parentChanged();
     world_.attachChild(std::move(self), *newParent);
   } else {
     placement_.setPosition(worldPos);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 namespace sd {
 
 class World;
@@ -10,6 +13,9 @@ class SceneObject;
 class Service {
  public:
   virtual ~Service() = default;
+  // A new scene's objects are built but not yet live: no component of theirs has been enabled. What
+  // components need from their first enable on (the navigation mesh) is made here.
+  virtual void sceneBuilt(World&, const std::vector<std::unique_ptr<SceneObject>>&) {}
   virtual void sceneLoaded(World&) {}            // a new scene was entered (before its first frame)
   virtual void fixedStep(World&, float) {}       // one physics step of the given game seconds
   virtual void lateFrame(World&) {}              // after the frame's late hooks, before the UI pass

@@ -4,11 +4,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -36,6 +39,10 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// A database file holds at least one page, and pages are at least this big. Anything shorter is what a
+// crash during a file-system sync or a full disk leaves behind, never a store the game wrote.
+constexpr std::uintmax_t kSmallestDatabase = 512;
 
 // What a look at a database file found.
 enum class Health { Good, Damaged, Unusable };
@@ -147,7 +154,8 @@ Verdict checkTable(sqlite3* db, bool create) {
 }
 
 // Integrity first and read-only, so that a damaged file is not written to before it is moved aside.
-Verdict prepareStore(sqlite3* db) {
+// The table is only made in a file this open created: a database without it was not written by the game.
+Verdict prepareStore(sqlite3* db, bool createTable) {
   Verdict verdict = quickCheck(db);
   if (verdict.health != Health::Good) return verdict;
   std::string mode;
@@ -158,10 +166,38 @@ Verdict prepareStore(sqlite3* db) {
   // in frames where a preference changed, so the sync is rare.
   rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failure(db, rc);
-  return checkTable(db, true);
+  return checkTable(db, createTable);
+}
+
+std::string systemError(int error) {
+  return std::strerror(error);
+}
+
+// Whether this process may read (and write) a file. An unreadable file says nothing about its
+// contents, so it is never mistaken for damage.
+bool mayRead(const std::string& file, std::string& why) {
+  if (::access(file.c_str(), R_OK) == 0) return true;
+  why = systemError(errno);
+  return false;
+}
+bool mayWrite(const std::string& file) {
+  return ::access(file.c_str(), W_OK) == 0;
+}
+
+// Too short to hold one page: damaged, whatever SQLite would make of it.
+bool cutShort(const std::string& file, std::string& problem) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec || size >= kSmallestDatabase) return false;
+  problem = size == 0 ? "the file is empty" : fmt::format("the file is cut short ({} bytes)", size);
+  return true;
 }
 
 Verdict checkBackupFile(const std::string& file) {
+  std::string why;
+  if (!mayRead(file, why)) return {Health::Unusable, why};
+  std::string shortProblem;
+  if (cutShort(file, shortProblem)) return {Health::Damaged, shortProblem};
   Opened opened = openDb(file, SQLITE_OPEN_READONLY);
   if (!opened.db) return {Health::Damaged, "it could not be opened: " + opened.error};
   Verdict verdict = quickCheck(opened.db.get());
@@ -192,8 +228,8 @@ void syncFolderOf(const std::string& file) {
 // complete copy, never half a file: the copy is built and synced under `temp`, then renamed over.
 bool copyDatabase(sqlite3* source, const std::string& destination, const std::string& temp,
                   std::string& error) {
-  removeQuietly(temp);
-  removeQuietly(temp + "-journal");
+  // A log left beside the temporary name would be replayed into the copy.
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) removeQuietly(temp + suffix);
   Opened target = openDb(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!target.db) {
     error = target.error;
@@ -225,6 +261,7 @@ bool copyDatabase(sqlite3* source, const std::string& destination, const std::st
   rc = sqlite3_close(target.db.release());
   std::error_code ec;
   if (rc == SQLITE_OK) fs::rename(temp, destination, ec);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) removeQuietly(temp + suffix);
   if (rc != SQLITE_OK || ec) {
     error = rc != SQLITE_OK ? sqlite3_errstr(rc) : ec.message();
     removeQuietly(temp);
@@ -272,6 +309,11 @@ std::string freeName(const std::string& base) {
     std::string candidate = fmt::format("{}-{}", base, n);
     if (!exists(candidate)) return candidate;
   }
+}
+
+// Two copies of the game on one store must never build their copies under the same name.
+std::string privateTempName(const std::string& file, const char* purpose) {
+  return fmt::format("{}.{}-{}", file, purpose, static_cast<long long>(::getpid()));
 }
 
 std::string damagedName(const std::string& file) {
@@ -369,6 +411,7 @@ void SqlitePrefs::open() {
   if (path_.empty()) return workInMemory("no file name was given");
   std::error_code ec;
   const fs::path file(path_);
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
   if (file.has_parent_path()) {
     fs::create_directories(file.parent_path(), ec);
     if (ec)
@@ -379,7 +422,16 @@ void SqlitePrefs::open() {
   // Only a regular file is ever moved aside: a mistyped path must not rename a folder or a device.
   if (fs::exists(status) && !fs::is_regular_file(status)) return workInMemory("it is not a regular file");
 
-  if (!fs::exists(status)) {
+  if (fs::exists(status)) {
+    std::string why;
+    if (!mayRead(path_, why))
+      return workInMemory(fmt::format("it cannot be read ({}); the file is left as it is", why));
+    // SQLite needs to write beside the file even to read it in write-ahead-log mode.
+    if (!mayWrite(path_) || !mayWrite(folder))
+      return readForSession(mayWrite(folder) ? "the file is read-only"
+                                             : "its folder " + folder + " is read-only");
+  } else {
+    if (!mayWrite(folder)) return workInMemory("its folder " + folder + " is read-only");
     // Leftovers of a file that is gone would be replayed into the new one; kept aside, not deleted.
     std::string error;
     if (!moveCompanions(path_, damagedName(path_), error))
@@ -390,15 +442,28 @@ void SqlitePrefs::open() {
       log_.warningf("Preference store {} was missing although its backup was not; {}.", path_, takeBackup());
   }
 
-  Opened opened = openDb(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  Verdict verdict = opened.db ? prepareStore(opened.db.get())
-                              : Verdict{exists(path_) ? Health::Damaged : Health::Unusable,
-                                        "it could not be opened: " + opened.error};
+  // What this open is about to look at: a file that was there, one it creates, or one it restored.
+  bool created = !exists(path_);
+  Opened opened;
+  Verdict verdict;
+  const auto look = [&] {
+    std::string shortProblem;
+    if (!created && cutShort(path_, shortProblem)) {
+      verdict = {Health::Damaged, shortProblem};
+      return;
+    }
+    opened = openDb(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    verdict = opened.db ? prepareStore(opened.db.get(), created)
+                        : Verdict{created ? Health::Unusable : Health::Damaged,
+                                  "it could not be opened: " + opened.error};
+  };
+  look();
   if (verdict.health == Health::Damaged) {
     opened.db.reset();
     if (!recover(verdict.problem)) return;
-    opened = openDb(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    verdict = opened.db ? prepareStore(opened.db.get()) : Verdict{Health::Unusable, opened.error};
+    created = !exists(path_);
+    look();
+    if (verdict.health == Health::Damaged) verdict.health = Health::Unusable;
   }
   if (verdict.health != Health::Good) return workInMemory(verdict.problem);
 
@@ -406,12 +471,57 @@ void SqlitePrefs::open() {
   if (!prepareStatements()) return workInMemory(sqlite3_errmsg(db_));
   const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
   mode_ = Mode::Stored;
-  loadRows();
+  const bool readWhole = loadRows();
   // Read what there is, so the player keeps their settings for the session, but say plainly that
   // nothing will be saved.
   if (readOnly) return workInMemory("the file is read-only");
-  refreshBackup();
+  // Only data that was there before and was just read whole may replace the last good backup: a file
+  // this open created or restored holds nothing the backup lacks, and copying it could only lose.
+  if (!created && !restored_ && readWhole) refreshBackup();
   log_.infof("Opened preference store {} ({} keys).", path_, size());
+}
+
+void SqlitePrefs::readForSession(const std::string& why) {
+  // A private copy (with its log) is read instead of the file, which is never touched.
+  std::string folder = (fs::temp_directory_path() / "smashdown-prefs-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr)
+    return workInMemory(why + ", and no private copy could be made to read it (" + systemError(errno) + ")");
+  const std::string copy = (fs::path(folder) / "prefs.db").string();
+  std::error_code ec;
+  fs::copy_file(path_, copy, ec);
+  if (!ec && exists(path_ + "-wal")) fs::copy_file(path_ + "-wal", copy + "-wal", ec);
+  std::string shortProblem;
+  Verdict verdict;
+  Opened opened;
+  if (ec) {
+    verdict = {Health::Unusable, "it could not be copied to be read (" + ec.message() + ")"};
+  } else if (cutShort(copy, shortProblem)) {
+    verdict = {Health::Damaged, shortProblem};
+  } else {
+    opened = openDb(copy, SQLITE_OPEN_READWRITE);
+    verdict = opened.db ? prepareStore(opened.db.get(), false) : Verdict{Health::Damaged, opened.error};
+  }
+  std::size_t keys = 0;
+  if (verdict.health == Health::Good) {
+    db_ = opened.db.release();
+    mode_ = Mode::MemoryOnly;  // so that repairs of odd values are not written anywhere
+    loadRows();
+    keys = size();
+  }
+  release();
+  opened.db.reset();
+  fs::remove_all(folder, ec);
+  mode_ = Mode::MemoryOnly;
+  if (verdict.health != Health::Good)
+    return log_.errorf(
+        "Preference store {} cannot be used: {} and {}, so it is left as it is. Preferences are kept in "
+        "memory only and not saved this session.",
+        path_, why,
+        verdict.health == Health::Damaged ? "it is damaged (" + verdict.problem + ")" : verdict.problem);
+  log_.errorf(
+      "Preference store {} cannot be saved to: {}. Its {} keys were read for this session; nothing is saved "
+      "this session.",
+      path_, why, keys);
 }
 
 bool SqlitePrefs::recover(const std::string& problem) {
@@ -431,7 +541,10 @@ std::string SqlitePrefs::takeBackup() {
   const Verdict verdict = checkBackupFile(backupPath_);
   std::string error;
   if (verdict.health == Health::Good) {
-    if (restoreBackup(error)) return "restored the last good backup";
+    if (restoreBackup(error)) {
+      restored_ = true;
+      return "restored the last good backup";
+    }
     backupIsBetter_ = true;
     return fmt::format("started with empty preferences because the backup {} could not be restored ({})",
                        backupPath_, error);
@@ -456,7 +569,7 @@ bool SqlitePrefs::restoreBackup(std::string& error) {
     error = source.error;
     return false;
   }
-  return copyDatabase(source.db.get(), path_, path_ + ".restore-tmp", error);
+  return copyDatabase(source.db.get(), path_, privateTempName(path_, "restore-tmp"), error);
 }
 
 bool SqlitePrefs::prepareStatements() {
@@ -468,7 +581,7 @@ bool SqlitePrefs::prepareStatements() {
          prepare("ROLLBACK", rollback_);
 }
 
-void SqlitePrefs::loadRows() {
+bool SqlitePrefs::loadRows() {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &raw, nullptr);
   Stmt select(raw);
@@ -502,14 +615,16 @@ void SqlitePrefs::loadRows() {
     log_.warningf("Could not read every preference from {} ({}); using the {} that could be read.", path_,
                   sqlite3_errmsg(db_), size());
   }
+  const bool whole = rc == SQLITE_DONE;
   if (keyless > 0)
     log_.warningf("Preference store {} holds {} row(s) without a key; they are ignored.", path_, keyless);
-  if (repairs.empty() || sqlite3_db_readonly(db_, "main") == 1) return;
+  if (repairs.empty() || sqlite3_db_readonly(db_, "main") == 1) return whole;
   // Store the values the game now uses, so the same warning does not return at every start.
   std::vector<Change> changes;
   changes.reserve(repairs.size());
   for (const Repair& r : repairs) changes.push_back({r.key, r.value});
   commit(changes);
+  return whole;
 }
 
 bool SqlitePrefs::commit(const std::vector<Change>& changes) {
@@ -590,7 +705,7 @@ bool SqlitePrefs::close() {
 void SqlitePrefs::refreshBackup() {
   if (backupIsBetter_ || db_ == nullptr) return;
   std::string error;
-  if (!copyDatabase(db_, backupPath_, backupPath_ + ".tmp", error))
+  if (!copyDatabase(db_, backupPath_, privateTempName(backupPath_, "tmp"), error))
     log_.warningf("Could not refresh the backup {} of preference store {} ({}); the previous backup is kept.",
                   backupPath_, path_, error);
 }

@@ -16,10 +16,14 @@ namespace sd {
 // because every commit is synced, a phone losing power).
 //
 // The file looks after itself: a copy of the last healthy state is kept beside it (`<path>.bak`, taken
-// when the store opens and again when it closes). A file that turns out to be damaged when the game
-// starts is moved aside to `<path>.damaged-<unix time>` and the backup takes its place, so a broken
-// file costs the player at most the progress of one session and never the game. To reset every
-// preference, delete the file together with its backup.
+// when the store opens a file that was already there and reads whole, and again when it closes). A file that
+// turns out to be damaged when the game starts is moved aside to `<path>.damaged-<unix time>` and the backup
+// takes its place, so a broken file costs the player at most the progress of one session and never the game.
+// To reset every preference, delete the file together with its backup.
+//
+// Damage is a file SQLite reports as corrupt or not a database, one shorter than a database page, or a
+// database without the game's table. A file the game may not read is not damage: it is left as it is.
+// A file or folder the game may not write to is read for the session, and nothing is saved.
 //
 // When no file can be used at all the store keeps working in memory for the session and says so in
 // the log; the player can still play.
@@ -54,7 +58,10 @@ class SqlitePrefs final : public Prefs {
   // Puts the backup where the (moved or missing) file was; returns what happened, for the log.
   std::string takeBackup();
   bool restoreBackup(std::string& error);
-  void loadRows();
+  // False when not every row could be read.
+  bool loadRows();
+  // Reads the keys of a file that may not be written to, from a private copy, for this session only.
+  void readForSession(const std::string& why);
   bool prepareStatements();
   void refreshBackup();
   void workInMemory(const std::string& why);
@@ -72,6 +79,8 @@ class SqlitePrefs final : public Prefs {
   Mode mode_ = Mode::MemoryOnly;
   // Set when a healthy backup could not be restored: this session must not overwrite it.
   bool backupIsBetter_ = false;
+  // The file was replaced by its backup in this open.
+  bool restored_ = false;
   // A storage failure is reported once per streak, not every frame it repeats.
   bool failing_ = false;
   std::size_t failedAttempts_ = 0;

@@ -20,7 +20,11 @@ constexpr int kMaxPhysicsStepsPerFrame = 8;
 struct SceneObjectAccess {
   static void setLive(SceneObject& o, bool live) { o.live_ = live; }
   static bool live(const SceneObject& o) { return o.live_; }
-  static void setParent(SceneObject& o, SceneObject* p) { o.parent_ = p; }
+  static void setParent(SceneObject& o, SceneObject* p) {
+    if (o.parent_ == p) return;
+    o.parent_ = p;
+    o.placement_.parentChanged();
+  }
   static void mark(SceneObject& o) {
     o.destroyMarked_ = true;
     for (auto& c : o.children_) mark(*c);
@@ -98,12 +102,14 @@ void World::shutdown() {
 void World::enableComponent(Component& c) {
   if (c.enableNotified_) return;
   c.enableNotified_ = true;
+  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = false;
   c.onEnable();
 }
 
 void World::disableComponent(Component& c) {
   if (!c.enableNotified_) return;
   c.enableNotified_ = false;
+  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = false;
   c.onDisable();
 }
 
@@ -120,6 +126,8 @@ void World::componentAttached(Component& c) {
 }
 
 void World::objectActivated(SceneObject& o) {
+  // Indexed before the hooks run: one of them may turn the object off again, which unindexes it.
+  indexTag(o);
   auto& comps = SceneObjectAccess::components(o);
   for (std::size_t i = 0; i < comps.size(); ++i) {
     if (!o.activeInHierarchy()) return;  // a hook turned the object off again
@@ -128,6 +136,7 @@ void World::objectActivated(SceneObject& o) {
 }
 
 void World::objectDeactivated(SceneObject& o) {
+  unindexTag(o, o.tag());
   auto& comps = SceneObjectAccess::components(o);
   for (std::size_t i = 0; i < comps.size(); ++i) {
     Component& c = *comps[i];
@@ -157,6 +166,7 @@ bool World::loadSceneNow(const std::string& name) {
   unloadScene();
   activeScene_ = name;
   time_.markLevelLoaded();
+  for (auto& s : services_) s->sceneBuilt(*this, roots);
   for (auto& r : roots) adopt(std::move(r));
   for (auto& s : services_) s->sceneLoaded(*this);
   return true;
@@ -348,24 +358,65 @@ SceneObject* World::findPath(std::string_view path) const {
   return nullptr;
 }
 
+namespace {
+constexpr std::string_view kUnindexedTag = "Untagged";
+}
+
+void World::indexTag(SceneObject& o) {
+  if (o.tag() == kUnindexedTag) return;
+  auto it = tagIndex_.find(std::string_view(o.tag()));
+  if (it == tagIndex_.end()) it = tagIndex_.emplace(o.tag(), std::vector<SceneObject*>()).first;
+  it->second.push_back(&o);
+}
+
+void World::unindexTag(SceneObject& o, std::string_view tag) {
+  if (tag == kUnindexedTag) return;
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) return;
+  auto& list = it->second;
+  auto at = std::find(list.begin(), list.end(), &o);
+  if (at != list.end()) list.erase(at);  // keeps the order of the others
+}
+
+void World::objectTagChanged(SceneObject& o, std::string_view oldTag) {
+  unindexTag(o, oldTag);
+  indexTag(o);
+  mainCameraKnown_ = false;
+}
+
 SceneObject* World::findWithTag(std::string_view tag) const {
-  for (const auto* list : {&sceneRoots_, &keptRoots_})
-    for (auto& r : *list)
-      if (SceneObject* f = findActiveByTag(*r, tag)) return f;
-  return nullptr;
+  if (tag == kUnindexedTag) {
+    for (const auto* list : {&sceneRoots_, &keptRoots_})
+      for (auto& r : *list)
+        if (SceneObject* f = findActiveByTag(*r, tag)) return f;
+    return nullptr;
+  }
+  auto it = tagIndex_.find(tag);
+  return it == tagIndex_.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
 void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-  for (const auto* list : {&sceneRoots_, &keptRoots_})
-    for (auto& r : *list) collectByTag(*r, tag, out);
+  if (tag == kUnindexedTag) {
+    for (const auto* list : {&sceneRoots_, &keptRoots_})
+      for (auto& r : *list) collectByTag(*r, tag, out);
+    return;
+  }
+  auto it = tagIndex_.find(tag);
+  if (it != tagIndex_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
 }
 
 Camera* World::mainCamera() const {
+  if (mainCameraKnown_) return mainCamera_;
+  mainCamera_ = nullptr;
   for (Component* c : live_) {
     if (!c || !c->isActiveAndEnabled()) continue;
-    if (auto* cam = dynamic_cast<Camera*>(c); cam && c->object().compareTag("MainCamera")) return cam;
+    if (auto* cam = dynamic_cast<Camera*>(c); cam && c->object().compareTag("MainCamera")) {
+      mainCamera_ = cam;
+      break;
+    }
   }
-  return nullptr;
+  mainCameraKnown_ = true;
+  return mainCamera_;
 }
 
 // --- the frame -------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,10 @@ class World {
   SceneObject* find(std::string_view name) const;
   // "/Root/Child/…": inactive objects are found too.
   SceneObject* findPath(std::string_view path) const;
+  // Active objects with that tag, from an index kept as objects turn on and off and change tags: the
+  // cost is that of the answer, not of the scene. Order: the one active longest first (a freshly loaded
+  // scene activates in tree order). "Untagged", which most objects carry, is not indexed and walks the
+  // scene instead.
   SceneObject* findWithTag(std::string_view tag) const;
   void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
   template <class T>
@@ -108,7 +113,8 @@ class World {
   void forEachRoot(const std::function<void(SceneObject&)>& visit) const;
   const std::vector<std::unique_ptr<SceneObject>>& sceneRoots() const { return sceneRoots_; }
   const std::vector<std::unique_ptr<SceneObject>>& keptRoots() const { return keptRoots_; }
-  // The first enabled camera on an active object tagged "MainCamera".
+  // The first enabled camera on an active object tagged "MainCamera" (the earliest created). Kept until a
+  // camera is enabled or disabled or a tag changes, so asking every frame costs nothing.
   Camera* mainCamera() const;
 
   // --- frame ---
@@ -126,13 +132,22 @@ class World {
   T& addService(std::unique_ptr<T> service) {
     T& ref = *service;
     services_.push_back(std::move(service));
+    serviceCache_.clear();
     return ref;
   }
+  // The world's service of that type, or null. Looked up once per type and remembered (services are
+  // never removed; adding one forgets what was remembered).
   template <class T>
   T* service() const {
+    const std::size_t slot = serviceSlot<T>();
+    if (slot < serviceCache_.size() && serviceCache_[slot].known)
+      return static_cast<T*>(serviceCache_[slot].service);
+    T* found = nullptr;
     for (auto& s : services_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
+    if (slot >= serviceCache_.size()) serviceCache_.resize(slot + 1);
+    serviceCache_[slot] = {found, true};
+    return found;
   }
 
   // Puts an object under a parent; it goes live (and active) with the parent.
@@ -145,8 +160,24 @@ class World {
   void objectActivated(SceneObject& object);
   void objectDeactivated(SceneObject& object);
   void componentEnabledChanged(Component& component);
+  void objectTagChanged(SceneObject& object, std::string_view oldTag);
 
  private:
+  static std::size_t nextServiceSlot() {
+    static std::size_t next = 0;
+    return next++;
+  }
+  template <class T>
+  static std::size_t serviceSlot() {
+    static const std::size_t slot = nextServiceSlot();
+    return slot;
+  }
+  struct CachedService {
+    Service* service = nullptr;
+    bool known = false;
+  };
+  void indexTag(SceneObject& o);
+  void unindexTag(SceneObject& o, std::string_view tag);
   void enableComponent(Component& c);
   void disableComponent(Component& c);
   void runStarts();
@@ -169,6 +200,10 @@ class World {
   std::unique_ptr<ContentLibrary> content_;
   std::unique_ptr<Ui> ui_;
   std::vector<std::unique_ptr<Service>> services_;
+  mutable std::vector<CachedService> serviceCache_;  // by serviceSlot<T>()
+  std::map<std::string, std::vector<SceneObject*>, std::less<>> tagIndex_;
+  mutable Camera* mainCamera_ = nullptr;
+  mutable bool mainCameraKnown_ = false;
 
   std::string activeScene_;
   std::string pendingScene_;

@@ -1,5 +1,6 @@
 #include "front_end/loading.h"
 
+#include "engine/content_library.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene_object.h"
@@ -64,11 +65,19 @@ const char* Loading::dispatch(std::span<const char* const> table, const Prefs& p
 void Loading::dispatchWith(std::span<const char* const> table, const char* tableName) {
   bool damaged = false;
   const char* scene = dispatch(table, prefs(), damaged);
-  if (damaged)
+  if (damaged) {
     log().warningf(
         "Loading: the stored MapAssault {} names no scene of the {} table (0 to {}); going back to "
         "\"{}\" instead.",
         prefs().get(keys::MapAssault), tableName, table.size() - 1, kMenus);
+  } else if (!world().content().hasScene(scene)) {
+    // A scene that is not shipped would leave the player on the loading screen for ever.
+    log().errorf(
+        "Loading: the scene \"{}\" (MapAssault {} of the {} table) is not shipped; going back to "
+        "\"{}\" instead.",
+        scene, prefs().get(keys::MapAssault), tableName, kMenus);
+    scene = kMenus;
+  }
   world().loadScene(scene);
 }
 

@@ -13,6 +13,8 @@
 #include "engine/ui/ui_elements.h"
 #include "engine/world.h"
 #include "game_state/keys.h"
+#include "game_state/layers.h"
+#include "game_state/tags.h"
 #include "npc/npc_registry.h"
 #include "npc/npc_spawner.h"
 #include "npc/waypoint_group.h"
@@ -24,7 +26,6 @@
 namespace sd {
 
 namespace {
-constexpr int kSightMask = 1059841;  // layers 0, 10, 11, 13 and 20
 constexpr float kAgentAcceleration = 60.f;
 constexpr float kStandFade = 0.3f;
 constexpr int kMostGrannies = 5;
@@ -74,6 +75,7 @@ void AI::onEnable() {
   startPosition = position();
   timeout = 0;
   attackedTime = -16.f;
+  notedAttackedTime_ = attackedTime;
   if (!jokeFx.empty()) jokePlaying = -2.f * AudioService::clipLengthIn(world(), jokeFx);
   collisionState = false;
 
@@ -93,7 +95,7 @@ void AI::onEnable() {
   footstepsFx->volume = footStepVol;
   vocalFx->volume = vocalVol;
 
-  searchMask = kSightMask;
+  searchMask = layers::NpcSightMask;
   if (!objectWithAnims) objectWithAnims = &object();
 
   if (!golfcar) {
@@ -427,7 +429,7 @@ void AI::startTurn(glm::vec3 towards, float rotationSpeed, float turnTimer, bool
 void AI::onTriggerEnter(CollisionShape& other) {
   if (!granny) return;
   SceneObject& prop = other.object();
-  if (!prop.compareTag("Untagged") || !propIsBreakable(prop)) return;
+  if (!prop.compareTag(tags::Untagged) || !propIsBreakable(prop)) return;
   target = &prop;
   TargetAIComponent.reset();
   const glm::vec3 aim = prop.placement().position() + prop.placement().up() * targetEyeHeight;
@@ -479,9 +481,7 @@ const char* AI::targetName() const {
 void AI::pathCorners(std::vector<glm::vec3>& out) const {
   out.clear();
   const NavAgent* a = agent.get();
-  if (!a || !a->hasPath()) return;
-  out.push_back(position());
-  out.push_back(a->destination());
+  if (a && a->hasPath()) a->pathCorners(out);
 }
 
 }  // namespace sd

@@ -244,6 +244,7 @@ class AI : public Component {
 
   DecisionRecord decisions_;
   Ref<SceneObject> notedTarget_;
+  float notedAttackedTime_ = -16.f;
   const char* currentRoutine_ = "";
   SightLine sightLine_;
   Ref<StateAnimator> extraAnimator_;  // a state animator on the NPC object itself, driven beside clips

@@ -1,9 +1,11 @@
+#include "damage/character_damage.h"
 #include "engine/anim/animation_player.h"
 #include "engine/anim/state_animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collision_shape.h"
 #include "npc/ai.h"
+#include "npc/npc_attack.h"
 #include "npc/npc_registry.h"
 #include "npc/npc_spawner.h"
 #include "npc/waypoint_group.h"
@@ -90,6 +92,8 @@ void AI::describe(TypeInfo<AI>& t) {
       .field("FPSWalker", &AI::FPSWalker)
       .field("PlayerWeaponsComponent", &AI::PlayerWeaponsComponent)
       .field("WeaponBehaviorComponent", &AI::WeaponBehaviorComponent)
+      .field("NPCAttackComponent", &AI::NPCAttackComponent)
+      .field("CharacterDamageComponent", &AI::CharacterDamageComponent)
       .field("NPCSpawnerComponent", &AI::NPCSpawnerComponent)
       .field("NPCRegistryComponent", &AI::NPCRegistryComponent)
       .field("NPCMgrObj", &AI::NPCMgrObj)

@@ -60,15 +60,17 @@ void AI::ignorePlayerOnce() {
 }
 
 void AI::noteOutsideTargetChange() {
-  if (target == notedTarget_.get()) return;
-  if (SceneObject* t = target.get()) {
-    if (now() - attackedTime <= kTick + 1e-3f)
-      decide("target", "hurt by {}", t->name());
-    else
-      decide("target", "{}: set from outside", t->name());
-  } else {
-    decide("drop", "target cleared from outside");
+  // A hit since the last tick (the health writes the time and turns the NPC on its attacker).
+  if (attackedTime > notedAttackedTime_) {
+    notedAttackedTime_ = attackedTime;
+    decide("target", "hurt by {}", targetName());
+    return;
   }
+  if (target == notedTarget_.get()) return;
+  if (target)
+    decide("target", "{}: set from outside", targetName());
+  else
+    decide("drop", "target cleared from outside");
 }
 
 bool AI::engaged() const {

@@ -96,13 +96,17 @@ void ArrowObject::onFrame() {
   HitRecord record;
   record.amount = damage;
   record.attacker = shooter;
+  record.origin = lastPosition_ - flown;
   record.point = point;
   record.direction = direction;
   record.normal = hit->normal;
   record.force = force;
   record.isPlayer = true;
+  record.projectile = true;
   Ref<SceneObject> held(target);
+  RayHit landed = *hit;
   HitDelivery::deliver(target, record);
+  HitDelivery::impact(HitDelivery::playerEffects(world()), landed, false);
   if (SceneObject* still = held.get(); still && !still->markedForDestruction())
     stickInto(*still, point, direction);
   else

@@ -6,7 +6,7 @@
 namespace sd {
 
 // A short-lived effect (an explosion's flash and smoke, a spark): it grows or shrinks from `startScale`
-// to `endScale` over `lifetime` seconds, then removes its object.
+// to `endScale` over `lifetime` seconds, floating up at `rise`, then removes its object.
 class EffectLifetime : public Component {
  public:
   static void describe(TypeInfo<EffectLifetime>& t);
@@ -14,7 +14,8 @@ class EffectLifetime : public Component {
   float lifetime = 1.f;  // seconds; at or below 0 the effect goes at the end of its first frame
   float startScale = 1.f;
   float endScale = 1.f;
-  float age = 0.f;  // seconds lived
+  float rise = 0.f;  // metres per second it floats up (score pop-ups)
+  float age = 0.f;   // seconds lived
 
   void onEnable() override;
   void onFrame() override;

@@ -49,6 +49,8 @@ void FPSRigidBodyWalker::describe(TypeInfo<FPSRigidBodyWalker>& t) {
       .field("velocity", &FPSRigidBodyWalker::velocity)
       .field("InputComponent", &FPSRigidBodyWalker::InputComponent)
       .field("takesInput", &FPSRigidBodyWalker::takesInput)
+      .field("climbSpeed", &FPSRigidBodyWalker::climbSpeed)
+      .field("climbZones", &FPSRigidBodyWalker::climbZones)
       .op("Stop", &FPSRigidBodyWalker::Stop);
 }
 
@@ -162,6 +164,23 @@ void FPSRigidBodyWalker::moveWithPhysics(PhysicsWorld& physics, float dt) {
   glm::vec3 feet = mover_.slide(physics, object(), before, velocity * dt + slip_);
   feet = mover_.pushOut(physics, object(), feet);
   slip_ = glm::vec3(0.f);
+
+  if (climbing()) {
+    // On a ladder or ledge: forward climbs, back climbs down to the ground, nothing falls.
+    const float rise = climbSpeed * inputY * dt;
+    if (rise > 0.f && mover_.hasHeadroom(physics, object(), feet, rise)) {
+      feet.y += rise;
+    } else if (rise < 0.f) {
+      const CapsuleMover::Ground below = mover_.findGround(physics, object(), feet, -rise);
+      feet.y = below.found ? std::max(feet.y + rise, below.height) : feet.y + rise;
+    }
+    grounded_ = false;
+    fallSpeed_ = 0.f;
+    fallen_ = 0.f;
+    velocity = (feet - before) / dt;
+    p.setPosition(feet + toFeet);
+    return;
+  }
 
   // Standing, the feet follow the ground down a step; in the air they fall by the gravity of the physics.
   float fall = 0.f;

@@ -57,7 +57,9 @@ class FPSRigidBodyWalker : public Component {
   float inputX = 0.f, inputY = 0.f;  // movement input of this frame, -1..1
   glm::vec3 velocity{0.f};
   Ref<InputControl> InputComponent;
-  bool takesInput = true;  // cleared for a dead body, which still falls but no longer walks
+  bool takesInput = true;   // cleared for a dead body, which still falls but no longer walks
+  float climbSpeed = 2.5f;  // metres per second up or down a ladder or ledge
+  int climbZones = 0;       // climbing zones the body is inside now (kept by the zones)
 
   void onStart() override;
   void onFrame() override;
@@ -66,6 +68,8 @@ class FPSRigidBodyWalker : public Component {
   void Stop();
   // Camera height above the body's centre for the current posture.
   float eyeOffset() const;
+  // Holding on to a ladder or ledge: no falling, forward climbs.
+  bool climbing() const { return climbZones > 0 && takesInput; }
   // Height of the body shape for the current posture, metres.
   float postureHeight() const;
 

@@ -3,23 +3,52 @@
 #include <algorithm>
 #include <cmath>
 
+#include "damage/breakable_object.h"
+#include "damage/character_damage.h"
+#include "damage/location_damage.h"
 #include "engine/physics/collision_shape.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/ray_hit.h"
 #include "engine/world.h"
+#include "npc/ai.h"
 #include "player/apple_fall.h"
+#include "player/camera_control.h"
 #include "player/explosive_object.h"
 #include "player/fps_player.h"
+#include "player/kill_popups.h"
 #include "player/lean_collider_damage.h"
 #include "player/mine_explosion.h"
+#include "player/weapon_effects.h"
 
 namespace sd {
 
 namespace {
 
+constexpr int kZoneLayer = 13;
+
 bool partOf(const SceneObject& object, const SceneObject* rig) {
   return rig && (&object == rig || object.isDescendantOf(*rig));
+}
+
+// The NPC health behind a zone: the zone's brain's, or none when the zone lacks its brain.
+CharacterDamage* healthOf(const LocationDamage& zone) {
+  const AI* brain = zone.AIComponent.get();
+  return brain ? brain->CharacterDamageComponent.get() : nullptr;
+}
+
+bool playersDoing(const World& world, const HitRecord& hit) {
+  if (hit.isPlayer) return true;
+  const FPSPlayer* player = CameraControl::mainPlayer(world);
+  return hit.explosion && player && hit.attacker.get() == &player->object();
+}
+
+// One hit on NPC health, directly or through a zone; tells whether it was the lethal one.
+template <class Apply>
+bool lethal(CharacterDamage* health, Apply&& apply) {
+  const bool alive = health && health->hitPoints > 0.f;
+  apply();
+  return alive && health->hitPoints <= 0.f;
 }
 
 // The push of a hit on a free body; bodies that hang or are animated (kinematic) do not move.
@@ -36,11 +65,17 @@ const void* HitDelivery::receiverOf(const SceneObject& struck) {
   if (const LeanColliderDamage* lean = struck.get<LeanColliderDamage>())
     if (const FPSPlayer* player = lean->FPSPlayerComponent.get()) return player;
   if (const FPSPlayer* player = struck.get<FPSPlayer>()) return player;
+  if (struck.layer() == kZoneLayer)
+    if (const LocationDamage* zone = struck.get<LocationDamage>())
+      if (const CharacterDamage* health = healthOf(*zone)) return health;
   return &struck;
 }
 
 HitTarget HitDelivery::classify(const SceneObject& struck) {
   if (struck.get<FPSPlayer>() || struck.get<LeanColliderDamage>()) return HitTarget::Player;
+  if (struck.layer() == kZoneLayer && struck.get<LocationDamage>()) return HitTarget::Zone;
+  if (struck.get<CharacterDamage>()) return HitTarget::Character;
+  if ((struck.layer() == 0 || struck.layer() == 1) && struck.get<BreakableObject>()) return HitTarget::Prop;
   if (struck.get<AppleFall>()) return HitTarget::Apple;
   if (struck.get<ExplosiveObject>()) return HitTarget::Explosive;
   if (struck.get<MineExplosion>()) return HitTarget::Mine;
@@ -51,6 +86,40 @@ HitOutcome HitDelivery::deliver(SceneObject& struck, const HitRecord& hit) {
   HitOutcome out;
   out.target = classify(struck);
   switch (out.target) {
+    case HitTarget::Zone: {
+      LocationDamage& zone = *struck.get<LocationDamage>();
+      AI* brain = zone.AIComponent.get();
+      if (zone.brian) {
+        // The scenario character wakes where an arrow or a blast strikes it; shots wake it through
+        // their impact effects instead, and none of them hurts it.
+        if (!hit.projectile && !hit.explosion) break;
+        if (SceneObject* body = struck.parent())
+          if (AI* sleeper = body->get<AI>()) sleeper->setEnabled(true);
+        zone.hitbrian();
+        break;
+      }
+      // Zones of dead NPCs (and of NPCs not awake yet) take nothing; a zone without its brain says so.
+      if (brain && !brain->isActiveAndEnabled()) break;
+      CharacterDamage* health = healthOf(zone);
+      out.killed = lethal(health, [&] {
+        zone.ApplyDamage(hit.amount, hit.direction, hit.origin, hit.attacker, hit.isPlayer, hit.explosion);
+      });
+      out.headshot = out.killed && struck.name() == "Head";
+      if (health) out.victim = health->object();
+      break;
+    }
+    case HitTarget::Character: {
+      CharacterDamage& health = *struck.get<CharacterDamage>();
+      out.killed = lethal(&health, [&] {
+        health.ApplyDamage(hit.amount, hit.direction, hit.origin, hit.attacker, hit.isPlayer, hit.explosion,
+                           Ref<PhysicsBody>(struck.get<PhysicsBody>()), hit.force);
+      });
+      out.victim = struck;
+      break;
+    }
+    case HitTarget::Prop:
+      struck.get<BreakableObject>()->ApplyDamage(hit.amount, false);
+      break;
     case HitTarget::Player:
       if (FPSPlayer* player = struck.get<FPSPlayer>())
         player->ApplyDamage(hit.amount, hit.attacker, hit.melee);
@@ -72,8 +141,22 @@ HitOutcome HitDelivery::deliver(SceneObject& struck, const HitRecord& hit) {
     default:
       break;
   }
+  if (out.killed && playersDoing(struck.world(), hit))
+    if (KillPopups* popups = KillPopups::ofPlayer(struck.world()))
+      if (SceneObject* body = out.victim.get()) popups->ShowKill(body->placement().position(), out.headshot);
   push(struck, hit);
   return out;
+}
+
+WeaponEffects* HitDelivery::playerEffects(const World& world) {
+  FPSPlayer* player = CameraControl::mainPlayer(world);
+  return player ? player->object().getInChildren<WeaponEffects>(true) : nullptr;
+}
+
+void HitDelivery::impact(WeaponEffects* effects, const RayHit& hit, bool melee) {
+  if (!effects || !hit.shape) return;
+  effects->ImpactEffects(Ref<CollisionShape>(hit.shape), hit.point, false, melee, hit.normal);
+  effects->BulletMarks(hit, melee);
 }
 
 const RayHit* HitDelivery::firstHit(World& world, const glm::vec3& origin, const glm::vec3& direction,
@@ -149,6 +232,7 @@ int HitDelivery::blast(World& world, const BlastSpec& spec) {
     HitRecord hit;
     hit.amount = spec.damage * share;
     hit.attacker = spec.attacker;
+    hit.origin = spec.centre;
     hit.point = r.point;
     const glm::vec3 away = r.point - spec.centre;
     hit.direction = glm::length(away) > 1e-4f ? glm::normalize(away) : glm::vec3(0, 1, 0);

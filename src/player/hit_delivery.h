@@ -11,6 +11,7 @@
 namespace sd {
 
 class World;
+class WeaponEffects;
 struct RayHit;
 
 // What a hit landed on, as far as the game's rules tell targets apart.
@@ -59,14 +60,21 @@ class HitDelivery {
   static constexpr int kCoverMask = 1 << 10;
 
   // The one thing that takes the damage of a hit on that object: the player for the body and the lean
-  // shape, the object itself otherwise. Blasts and swings hurt each receiver once.
+  // shape, an NPC's health for each of its zones, the object itself otherwise. Blasts and swings hurt
+  // each receiver once.
   static const void* receiverOf(const SceneObject& struck);
 
   // What a hit on that object would act on; nothing is dealt.
   static HitTarget classify(const SceneObject& struck);
 
-  // Deals the hit to the object struck (the object of the shape a cast hit).
+  // Deals the hit to the object struck (the object of the shape a cast hit). A kill by the player (or by
+  // a blast the player set off) shows the player's kill pop-up above the body.
   static HitOutcome deliver(SceneObject& struck, const HitRecord& hit);
+
+  // The look and sound of a player's hit where it landed, and its mark (`effects` may be null: none).
+  static void impact(WeaponEffects* effects, const RayHit& hit, bool melee);
+  // The impact effects of the player reached through the main camera, or null.
+  static WeaponEffects* playerEffects(const World& world);
 
   // The nearest hit of a ray that is not part of `ignore` (the shooter's own rig), or null. The result
   // points into `hits` and lives as long as it.

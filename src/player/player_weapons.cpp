@@ -14,6 +14,7 @@
 #include "player/fps_player.h"
 #include "player/fps_rigid_body_walker.h"
 #include "player/input_control.h"
+#include "player/weapon_effects.h"
 
 namespace sd {
 
@@ -34,6 +35,7 @@ void PlayerWeapons::describe(TypeInfo<PlayerWeapons>& t) {
       .field("FPSPlayerComponent", &PlayerWeapons::FPSPlayerComponent)
       .field("InputComponent", &PlayerWeapons::InputComponent)
       .field("CameraControlComponent", &PlayerWeapons::CameraControlComponent)
+      .field("WeaponEffectsComponent", &PlayerWeapons::WeaponEffectsComponent)
       .field("recoilRecovery", &PlayerWeapons::recoilRecovery)
       .field("zoomSpeed", &PlayerWeapons::zoomSpeed)
       .field("throwUp", &PlayerWeapons::throwUp)
@@ -63,7 +65,10 @@ void PlayerWeapons::onStart() {
   if (!CameraControlComponent) CameraControlComponent = object().getInParent<CameraControl>();
   if (CameraControl* view = CameraControlComponent.get()) camera_ = view->object().get<Camera>();
   if (Camera* camera = camera_.get()) baseFov_ = camera->fieldOfView;
-  if (FPSPlayer* player = FPSPlayerComponent.get()) walker_ = player->object().get<FPSRigidBodyWalker>();
+  if (FPSPlayer* player = FPSPlayerComponent.get()) {
+    walker_ = player->object().get<FPSRigidBodyWalker>();
+    if (!WeaponEffectsComponent) WeaponEffectsComponent = player->object().getInChildren<WeaponEffects>(true);
+  }
   hits_.reserve(16);
   // Every weapon object starts hidden; selecting one shows it.
   for (auto& w : weaponOrder)
@@ -173,13 +178,16 @@ HitOutcome PlayerWeapons::fireRay(const glm::vec3& origin, const glm::vec3& dire
   HitRecord record;
   record.amount = static_cast<float>(w.damage);
   record.attacker = body();
+  record.origin = origin;
   record.point = hit->point;
   record.direction = glm::normalize(direction);
   record.normal = hit->normal;
   record.force = w.force;
   record.isPlayer = true;
   record.melee = melee;
-  return HitDelivery::deliver(*hit->object, record);
+  const HitOutcome outcome = HitDelivery::deliver(*hit->object, record);
+  HitDelivery::impact(WeaponEffectsComponent.get(), *hit, melee);
+  return outcome;
 }
 
 void PlayerWeapons::shoot(WeaponBehavior& w) {
@@ -234,6 +242,7 @@ Routine PlayerWeapons::landBlow(Ref<WeaponBehavior> weapon) {
     HitRecord record;
     record.amount = static_cast<float>(still->damage);
     record.attacker = body();
+    record.origin = origin;
     record.point = blows[i].point;
     record.direction = blows[i].normal;
     record.normal = -blows[i].normal;
@@ -241,6 +250,10 @@ Routine PlayerWeapons::landBlow(Ref<WeaponBehavior> weapon) {
     record.isPlayer = true;
     record.melee = true;
     HitDelivery::deliver(*target, record);
+    RayHit mark = blows[i];
+    mark.normal = -blows[i].normal;
+    if (mark.shape && !target->markedForDestruction())
+      HitDelivery::impact(WeaponEffectsComponent.get(), mark, true);
   }
 }
 

@@ -19,6 +19,7 @@ class CameraControl;
 class FPSPlayer;
 class FPSRigidBodyWalker;
 class InputControl;
+class WeaponEffects;
 struct RayHit;
 
 // The player's weapon set. `weaponOrder` lists the weapon objects by weapon number (the shop's "Weapon"
@@ -43,6 +44,7 @@ class PlayerWeapons : public Component {
   Ref<FPSPlayer> FPSPlayerComponent;
   Ref<InputControl> InputComponent;
   Ref<CameraControl> CameraControlComponent;  // the view the shots leave from; found in the parents
+  Ref<WeaponEffects> WeaponEffectsComponent;  // impact effects and marks; found on the player at start
   float recoilRecovery = 10.f;                // degrees per second the view settles back after recoil
   float zoomSpeed = 6.f;      // how fast the view closes in and opens again, per second (share)
   float throwUp = 0.25f;      // share of a throw's speed that goes upward, for an arc

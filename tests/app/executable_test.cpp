@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +71,12 @@ TEST(Executable, ExitCodesAndOneLineReasons) {
       {minimal + " --script " + writeScript("bad.play", "frames 1\nexpect sky blue\n"), 2,
        "bad.play:2: unknown expectation 'sky'"},
       {minimal + " --script /no/such/file.play", 2, "cannot read script file '/no/such/file.play'"},
+      // A script is checked whole: the first line would have stored a key before the typo was reached.
+      {minimal + " --script " + writeScript("late.play", "set Gold 5\nframes 1\nset Gold abc\n"), 2,
+       "late.play:3: 'set' needs a 32-bit integer value, not 'abc'"},
+      // Without a script or a time limit the demo tour plays; a content folder without one is an error.
+      {"--headless --prefs :memory: --content " + fixture("minimal"), 2,
+       "smashdown: the demo tour cannot be played: cannot read script file"},
   };
   for (const Case& c : cases) {
     const Result r = runSmashdown(c.args);
@@ -86,6 +93,32 @@ TEST(Executable, ProgressSurvivesARestartInTheStoreFile) {
   const Result again =
       runSmashdown(base + " --script " + writeScript("keep.play", "expect key LevelUnlock 12\n"));
   EXPECT_EQ(again.code, 0) << again.output;
+}
+
+TEST(Executable, TheDemoTourLeavesThePlayersStoreAloneAndPlaysWhateverAStoreHolds) {
+  const fs::path home = fs::path(::testing::TempDir()) / "demo_home";
+  fs::remove_all(home);
+  const fs::path store = home / "smashdown" / "prefs.db";
+  const std::string env = "XDG_DATA_HOME=" + home.string() + " ";
+  // Progress of a player who has been through assault runs and the shop.
+  ASSERT_EQ(std::system((env + smashdown() +
+                         " --headless --set MapAssault=5 --set Gold=777 --set Level=4 "
+                         "--run 0.1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(fs::exists(store));
+  const auto stamp = fs::last_write_time(store);
+  const int demo = std::system((env + smashdown() + " --headless >/dev/null 2>&1").c_str());
+  EXPECT_TRUE(WIFEXITED(demo) && WEXITSTATUS(demo) == 0);
+  EXPECT_EQ(fs::last_write_time(store), stamp) << "the demo wrote into the player's store";
+  const Result kept =
+      runSmashdown("--headless --prefs " + store.string() + " --script " +
+                   writeScript("kept.play", "expect key Gold 777\nexpect key MapAssault 5\n"));
+  EXPECT_EQ(kept.code, 0) << kept.output;
+  // Asked to, the demo plays in that store, whatever it holds.
+  const Result named = runSmashdown("--headless --prefs " + store.string());
+  EXPECT_EQ(named.code, 0) << named.output;
+  EXPECT_NE(named.output.find("Demo over"), std::string::npos) << named.output;
 }
 
 }  // namespace

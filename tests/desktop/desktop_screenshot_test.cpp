@@ -293,3 +293,64 @@ TEST_F(DesktopScreenshot, ShippedScreensShowTheirButtonsAndLabels) {
 
 }  // namespace
 }  // namespace sd
+
+namespace sd {
+namespace {
+
+// The effects scene: every kind of mark on the wall and every look of particle in front of it, each where
+// the camera puts it and in its own colours.
+TEST_F(DesktopScreenshot, EffectsShowMarksParticlesAndGlowWhereTheyAre) {
+  const PngImage shot = shoot(fixtures, "Effects");
+  ASSERT_FALSE(shot.rgba.empty());
+  World world;
+  loadSame(world, fixtures, "Effects");
+  const CameraView view =
+      CameraView::of(*world.mainCamera(), static_cast<float>(kWidth) / kHeight, world.quality().preset());
+  auto around = [&](const char* path, float half, float up = 0.f) {
+    glm::vec3 s{0.f};
+    EXPECT_TRUE(
+        view.toScreen(world.findPath(path)->placement().position() + glm::vec3(0, up, 0), kWidth, kHeight, s))
+        << path;
+    return ScreenRect{s.x - half, s.y - half, 2 * half, 2 * half};
+  };
+  struct Expect {
+    const char* path;
+    float half;  // pixels round the point
+    float up;    // metres above the object
+    std::function<bool(const std::uint8_t*)> looks;
+    int atLeast;
+    const char* what;
+  };
+  const Expect effects[] = {
+      {"/Marks/Bullet", 12, 0, [](const std::uint8_t* p) { return p[0] < 70 && p[1] < 70 && p[2] < 70; }, 30,
+       "a dark bullet hole"},
+      {"/Marks/Melee", 25, 0, [](const std::uint8_t* p) { return p[0] < 110 && p[1] < 110; }, 20,
+       "dark scratches"},
+      {"/Marks/Blood", 30, 0, [](const std::uint8_t* p) { return p[0] > 80 && p[1] < 40 && p[2] < 40; }, 300,
+       "a red splat"},
+      {"/Marks/Scorch", 35, 0, [](const std::uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; }, 300,
+       "a sooty scorch"},
+      {"/Marks/Crack", 30, 0, [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 190; },
+       20, "white cracks brighter than the wall"},
+      {"/Fire", 40, 0, [](const std::uint8_t* p) { return p[0] > 240 && p[1] > 190; }, 300, "a fire flash"},
+      {"/Smoke", 60, 1.2f,
+       [](const std::uint8_t* p) {
+         return p[0] < 140 && std::abs(p[0] - p[1]) < 10 && std::abs(p[1] - p[2]) < 10;
+       },
+       200, "grey smoke rising"},
+      {"/MuzzleFlash", 15, 0, [](const std::uint8_t* p) { return p[0] > 240 && p[1] > 220; }, 200,
+       "a glowing muzzle flash"},
+      {"/Blood", 50, -0.3f, [](const std::uint8_t* p) { return p[0] > 70 && p[1] < 30 && p[2] < 30; }, 15,
+       "blood drops"},
+  };
+  for (const Expect& e : effects) {
+    const int n = count(shot, around(e.path, e.half, e.up), e.looks);
+    EXPECT_GE(n, e.atLeast) << e.what << " at " << e.path;
+  }
+  // The plain wall between the marks stays as it is lit.
+  const std::uint8_t* wall = at(shot, 680, 500);
+  EXPECT_TRUE(near(wall, Rgb{170, 162, 148}, 25)) << "the wall keeps its colour";
+}
+
+}  // namespace
+}  // namespace sd

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -256,6 +259,27 @@ const Damage kDamages[] = {
     {"WrongShape",
      [](const std::string& f) { runSql(f, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, value TEXT)"); },
      Damage::Backup::Good, "wrong shape"},
+    // What a crash during a file-system sync or a full disk leaves: SQLite would open these as new, empty
+    // stores, and the next backup would copy the emptiness over the player's progress.
+    {"Empty", [](const std::string& f) { fs::resize_file(f, 0); }, Damage::Backup::Good, "the file is empty"},
+    {"OneByte", [](const std::string& f) { fs::resize_file(f, 1); }, Damage::Backup::Good,
+     "the file is cut short (1 bytes)"},
+    {"Truncated",
+     [](const std::string& f) { fs::resize_file(f, static_cast<std::uintmax_t>(pageSize(f) * 2)); },
+     Damage::Backup::Good, "malformed"},
+    {"RandomBytes",
+     [](const std::string& f) {
+       std::string bytes(8192, '\0');
+       std::uint32_t x = 12345;
+       for (char& c : bytes) {
+         x = x * 1664525u + 1013904223u;
+         c = static_cast<char>(x >> 24);
+       }
+       std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+     },
+     Damage::Backup::Good, "file is not a database"},
+    {"NoKeysTable", [](const std::string& f) { runSql(f, "DROP TABLE prefs; CREATE TABLE other(x)"); },
+     Damage::Backup::Good, "it has no prefs table"},
     {"NoBackup", replaceWithGarbage, Damage::Backup::Missing, "there was no backup"},
     {"DamagedBackup", replaceWithGarbage, Damage::Backup::Damaged, "the backup was damaged too"},
 };
@@ -357,6 +381,147 @@ TEST_F(SqlitePrefsTest, AnUnusableLocationKeepsTheGameRunningInMemory) {
   EXPECT_TRUE(fs::is_regular_file(root_ / "regular-file"));
   EXPECT_TRUE(fs::is_directory(root_ / "a-folder"));
   EXPECT_TRUE(fs::is_empty(root_ / "a-folder"));
+}
+
+// Runs the rest of a death-test body as a user whom file permissions bind (root reads anything).
+void becomeOrdinaryUser() {
+  if (geteuid() != 0) return;
+  if (setgid(65534) != 0 || setuid(65534) != 0) {
+    std::fprintf(stderr, "could not drop root\n");
+    std::_Exit(3);
+  }
+}
+
+// A check inside a death-test child: says what failed and remembers it for the exit code.
+struct ChildChecks {
+  bool ok = true;
+  void check(bool condition, const std::string& what) {
+    if (condition) return;
+    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+    ok = false;
+  }
+};
+
+std::string fileBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SqlitePrefsTest, FilesTheGameMayNotReadOrWriteAreLeftAsTheyAre) {
+  struct Case {
+    const char* name;
+    fs::perms folder;
+    fs::perms file;
+    int expectedLevel;  // what the session reads
+    const char* error;  // part of the error line
+  };
+  constexpr auto rwx = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+  constexpr auto rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  constexpr auto r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const Case cases[] = {
+      {"unreadable file", rwx, fs::perms::none, 0, "it cannot be read (Permission denied); the file is left"},
+      {"read-only folder", rx, r, 3, "is read-only. Its 1 keys were read for this session"},
+      {"read-only file", rwx, r, 3, "the file is read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = root_ / c.name;
+    const std::string file = (folder / "prefs.db").string();
+    {
+      Log log;
+      SqlitePrefs prefs(file, log);
+      prefs.set("level", 2);
+      ASSERT_TRUE(prefs.close());
+    }
+    // The last commits sit in the write-ahead log, as after the game was killed.
+    runAndKill(file, [](SqlitePrefs& prefs) {
+      prefs.set("level", 3);
+      prefs.flush();
+    });
+    ASSERT_TRUE(fs::exists(file + "-wal"));
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const auto& entry : fs::directory_iterator(folder))
+      before.emplace_back(entry.path().string(), fileBytes(entry.path().string()));
+    fs::permissions(root_, rwx);
+    for (const auto& [path, bytes] : before) fs::permissions(path, c.file);
+    fs::permissions(folder, c.folder);
+
+    EXPECT_EXIT(
+        {
+          becomeOrdinaryUser();
+          ChildChecks checks;
+          Log log;
+          {
+            SqlitePrefs prefs(file, log);
+            checks.check(!prefs.persistent(), "the session is not stored");
+            checks.check(prefs.get("level") == c.expectedLevel,
+                         "level read " + std::to_string(prefs.get("level")));
+            prefs.set("level", 9);
+            prefs.flush();
+          }
+          const std::string errors = linesAt(log, LogLevel::Error);
+          checks.check(countAt(log, LogLevel::Error) == 1, "one error line: " + errors);
+          checks.check(errors.find(c.error) != std::string::npos, "error names why: " + errors);
+          checks.check(c.expectedLevel == 0 || errors.find("nothing is saved") != std::string::npos,
+                       "error says nothing is saved: " + errors);
+          checks.check(linesAt(log, LogLevel::Warning).empty(),
+                       "no warning: " + linesAt(log, LogLevel::Warning));
+          std::_Exit(checks.ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    fs::permissions(folder, rwx);
+    std::vector<std::pair<std::string, std::string>> after;
+    for (const auto& entry : fs::directory_iterator(folder))
+      after.emplace_back(entry.path().string(), fileBytes(entry.path().string()));
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "every file is left as it was, nothing is added";
+    for (const auto& [path, bytes] : before) fs::permissions(path, rwx);
+    Log log;
+    EXPECT_EQ(SqlitePrefs(file, log).get("level"), 3);
+  }
+}
+
+TEST_F(SqlitePrefsTest, TwoProcessesOnOneStoreKeepAWholeBackup) {
+  {
+    Log log;
+    SqlitePrefs prefs(file_, log);
+    prefs.set("level", 1);
+  }
+  // Both open, write and close over and over, so their backups are built at the same moments.
+  std::vector<pid_t> children;
+  for (int p = 0; p < 2; ++p) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int round = 0; round < 25; ++round) {
+        Log log;
+        SqlitePrefs prefs(file_, log);
+        prefs.set("writer" + std::to_string(p), round);
+        prefs.set("level", 10 * p + round);
+        prefs.flush();
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_TRUE(filesStartingWith(fs::path(file_).parent_path(), "prefs.db.bak.").empty())
+      << "no temporary copy is left behind";
+  // The backup is a whole database of the game's shape with values someone wrote.
+  replaceWithGarbage(file_);
+  fs::remove(file_ + "-wal");
+  Log log;
+  SqlitePrefs prefs(file_, log);
+  EXPECT_THAT(linesAt(log, LogLevel::Warning), HasSubstr("restored the last good backup"));
+  const int level = prefs.get("level");
+  EXPECT_TRUE(level == 1 || (level >= 0 && level < 25) || (level >= 10 && level < 35)) << level;
 }
 
 TEST(SqlitePrefsPathTest, DefaultPathFollowsTheDataFolders) {

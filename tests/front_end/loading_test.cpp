@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/prefs.h"
 #include "game_state/keys.h"
 #include "menu_test_world.h"
+#include "support/world_steps.h"
 
 namespace sd {
 namespace {
@@ -98,6 +101,31 @@ TEST_F(LoadingScene, DamagedMapAssaultGoesBackToTheMenusWithAWarning) {
   EXPECT_EQ(w.sceneAfterFrame(), "Menuselect");
   EXPECT_TRUE(w.world.log().contains("MapAssault 42"));
   EXPECT_EQ(w.world.prefs().get(keys::MapAssault), 42);  // nothing the player earned is rewritten
+}
+
+TEST_F(LoadingScene, ASceneThatIsNotShippedGoesBackToTheMenusWithAnError) {
+  struct Case {
+    const char* op;
+    int mapAssault;
+    const char* missing;
+  };
+  // "cbble" stands only in the original table; "nuke" in both.
+  const std::vector<Case> cases = {{"Begin2original", 2, "cbble"}, {"Begin2", 4, "nuke"}};
+  for (const Case& c : cases) {
+    test::MenuWorld m;
+    m.content.scene("Loading", R"({"objects":[{"name":"Loader","components":[{"type":"Loading"}]}]})");
+    std::filesystem::remove(m.content.root() / "scenes" / (std::string(c.missing) + ".json"));
+    m.world.prefs().set(keys::MapAssault, c.mapAssault);
+    m.world.loadScene("Loading");
+    m.frame();
+    auto* loading = m.world.findComponent<Loading>();
+    ASSERT_NE(loading, nullptr);
+    loading->stopAllRoutines();
+    test::callOp(*loading, c.op);
+    EXPECT_EQ(m.sceneAfterFrame(), "Menuselect") << c.op;
+    EXPECT_EQ(test::logLinesAbout(m.world, LogLevel::Error, std::string("\"") + c.missing + "\""), 1) << c.op;
+    EXPECT_EQ(m.world.prefs().get(keys::MapAssault), c.mapAssault) << c.op;
+  }
 }
 
 TEST_F(LoadingScene, SilencesThePersistentMusic) {

@@ -134,11 +134,9 @@ TEST(AIPlacement, LifeBarShowsForSwatAlwaysAndForGrannyOnlyInSurvival) {
     AI& npc = yard.npc("Tough", {0, 0, 0}, [&](AI& a) {
       a.granny = c.granny;
       a.swat = c.swat;
-      SceneObject& bar = a.world().createObject("LifeBar", &a.object());
-      a.world().createObject("Back", &bar);
-      a.world().createObject("Fill", &bar);
     });
     ASSERT_EQ(npc.lifebarobj.get(), npc.object().child(1));
+    ASSERT_EQ(npc.lifebarobj->name(), "LifeBar");
     EXPECT_EQ(npc.lifebarobj->activeSelf(), c.shown) << c.granny << c.survival;
     EXPECT_EQ(npc.routineRunning("lifebar"), c.shown) << c.granny << c.survival;
   }

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,33 @@ TEST(DecisionRecord, TheReportShowsEachNpcsDecisionsWithTimeEventAndReason) {
   }
   EXPECT_TRUE(chosePlayer);
   EXPECT_TRUE(attacked);
+}
+
+TEST(DecisionRecord, TheDebugViewReadsRoutineReasonSightLinePathAndRoute) {
+  test::NpcYard yard;
+  yard.wall("Wall", {0, 1.5f, 5}, {8, 3, 0.4f});
+  yard.bake();
+  yard.player({0, 0, 10});
+  WaypointGroup& route = yard.route("Route", {{0, 0, 12}, {6, 0, 12}});
+  AI& npc = yard.npc("Zombie", {0, 0, 0}, [&](AI& a) {
+    a.factionNum = 2;
+    a.waypointGroup = &route;
+  });
+  yard.run(1.5f);
+  EXPECT_STREQ(npc.currentRoutine(), "patrol");
+  EXPECT_STRNE(npc.lastReason(), "");
+  // The player stands behind the wall: the sight line is there, and blocked.
+  ASSERT_TRUE(npc.lastSightLine().valid);
+  EXPECT_TRUE(npc.lastSightLine().blocked);
+  EXPECT_NEAR(npc.lastSightLine().from.y, test::NpcYard::feetOf(npc).y + 1.6f, 1e-4f);
+  // The way to the first waypoint goes round the wall: more than a straight line.
+  std::vector<glm::vec3> corners;
+  npc.pathCorners(corners);
+  ASSERT_GE(corners.size(), 3u);
+  for (const glm::vec3& c : corners) EXPECT_LE(std::abs(c.x), 8.f);
+  std::vector<glm::vec3> points;
+  route.routePoints(points);
+  EXPECT_EQ(points, (std::vector<glm::vec3>{{0, 0, 12}, {6, 0, 12}}));
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ TEST(NpcDataModel, BrainFieldsAreRegisteredWithTheirDefaults) {
                            {"FPSWalker", {}},
                            {"PlayerWeaponsComponent", {}},
                            {"WeaponBehaviorComponent", {}},
+                           {"NPCAttackComponent", {}},
+                           {"CharacterDamageComponent", {}},
                            {"NPCSpawnerComponent", {}},
                            {"NPCRegistryComponent", {}},
                            {"NPCMgrObj", {}},

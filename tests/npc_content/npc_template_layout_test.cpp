@@ -7,19 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "damage/character_damage.h"
+#include "damage/location_damage.h"
 #include "engine/anim/animation_player.h"
 #include "engine/anim/state_animator.h"
 #include "engine/content_library.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collision_shape.h"
 #include "engine/physics/physics_body.h"
+#include "engine/render/mesh_view.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/world.h"
 #include "npc/ai.h"
+#include "npc/npc_attack.h"
 #include "npc/npc_registry.h"
 #include "npc/npc_spawner.h"
 #include "npc_content/npc_templates.h"
+#include "player/remove_body.h"
+#include "player/weapon_pickup.h"
 
 namespace sd {
 namespace {
@@ -146,6 +152,60 @@ TEST_F(NpcTemplates, ZoneOriginsAreTheJointsWithTheirParentParts) {
       SceneObject* parent = animated->findChild(j.parent);
       ASSERT_TRUE(zone && parent);
       EXPECT_LE(test::distanceToShape(*parent->get<CollisionShape>(), zone->placement().position()), j.reach);
+    }
+  }
+}
+
+// Health, weapon and hit zones are wired to the NPC's own brain, the head counts most, and every kind that
+// dies by replacement has a corpse with one body named "Chest" and its own body removal.
+TEST_F(NpcTemplates, HealthWeaponZonesAndCorpsesAreWired) {
+  for (const NpcKind& kind : kHumanoids) {
+    SCOPED_TRACE(kind.templateName);
+    SceneObject* root = model(kind.templateName);
+    ASSERT_NE(root, nullptr);
+    AI* brain = root->get<AI>();
+    CharacterDamage* health = root->get<CharacterDamage>();
+    ASSERT_TRUE(brain && health && root->get<NPCAttack>());
+    EXPECT_EQ(health->AIComponent.get(), brain);
+    EXPECT_GT(health->initialHitPoints, 0.f);
+    EXPECT_FALSE(health->dieSound.empty());
+    RemoveBody* removal = root->get<RemoveBody>();
+    ASSERT_NE(removal, nullptr);
+    EXPECT_FALSE(removal->enabled()) << "the body removal starts at death, not at load";
+
+    float headFactor = 0, largestOther = 0;
+    for (const char* zoneName : kZoneNames) {
+      SceneObject* zone = test::zoneOf(*root, zoneName);
+      ASSERT_NE(zone, nullptr) << zoneName;
+      LocationDamage* hit = zone->get<LocationDamage>();
+      ASSERT_NE(hit, nullptr) << zoneName;
+      EXPECT_EQ(hit->AIComponent.get(), brain) << zoneName;
+      EXPECT_EQ(hit->brian, brain->brian || std::string(kind.templateName) == "npc_brian") << zoneName;
+      if (std::string(zoneName) == "Head")
+        headFactor = hit->damageMultiplier;
+      else
+        largestOther = std::max(largestOther, hit->damageMultiplier);
+    }
+    EXPECT_GT(headFactor, 2.f * largestOther) << "a headshot is not worth much more than a body hit";
+
+    if (SceneObject* corpse = health->deadReplacement.get()) {
+      SCOPED_TRACE(corpse->name());
+      std::vector<PhysicsBody*> bodies;
+      corpse->getAllInChildren<PhysicsBody>(bodies, true);
+      ASSERT_EQ(bodies.size(), 1u) << "the corpse falls as one body";
+      EXPECT_EQ(bodies[0]->object().name(), "Chest") << "the death's push lands on the body named Chest";
+      EXPECT_FALSE(bodies[0]->isKinematic);
+      // Its place in the tree matches the NPC's chest, so the death's pose copy reaches it.
+      EXPECT_EQ(bodies[0]->object().parent()->name(),
+                kind.zonesOnRoot ? corpse->name() : std::string("Model"));
+      ASSERT_NE(corpse->get<RemoveBody>(), nullptr);
+      EXPECT_FALSE(corpse->get<RemoveBody>()->enabled());
+    }
+    if (SceneObject* gun = health->gunItem.get()) {
+      EXPECT_NE(health->gunObj.get(), nullptr) << "a dropped gun needs the held one to hide";
+      EXPECT_EQ(gun->tag(), "Usable") << "the use action picks up only what is tagged Usable";
+      EXPECT_NE(gun->get<WeaponPickup>(), nullptr);
+      EXPECT_NE(root->get<NPCAttack>()->muzzleFlash.get(), nullptr) << "a gun user shows its muzzle flash";
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/world.h"
 #include "player/camera_control.h"
+#include "player/climb_zone.h"
 #include "player/fps_player.h"
 #include "player/fps_rigid_body_walker.h"
 #include "support/level_world.h"
@@ -305,6 +306,35 @@ TEST_F(ShippedLevelTest, EveryLevelBakesANavigationMeshWithTheStartsOnItAndTheBo
         EXPECT_FALSE(nav.samplePosition({centre.x, 0.f, centre.z}, 0.3f, onMesh))
             << centre.x << ", " << centre.z;
       }
+    }
+  }
+}
+
+TEST(WalkerCollision, AClimbingZoneTakesTheBodyUpTheLedgeOnlyWhileSwitchedOn) {
+  struct Case {
+    const char* what;
+    bool zone, zoneOn;
+    float feetY;  // after the walk
+  } cases[] = {
+      {"climbs and steps onto the top", true, true, 2.f},
+      {"no zone: stopped by the face", false, false, 0.f},
+      {"zone switched off", true, false, 0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Yard y;
+    y.box("Ledge", {0, 1, 12}, {10, 2, 20});  // its face at z = 2, its top at y = 2
+    if (c.zone) {
+      SceneObject& zone = y.box("Climb", {0, 1.4f, 1.8f}, {3, 2.8f, 1}, Kind::Trigger);
+      zone.add<ClimbZone>();
+      if (!c.zoneOn) zone.get<BoxShape>()->setEnabled(false);
+    }
+    FPSRigidBodyWalker& w = y.walker({0, 0, 0});
+    w.inputY = 1.f;
+    y.run(2.f);
+    EXPECT_NEAR(y.feetOf(w).y, c.feetY, 0.02f);
+    if (c.feetY > 0.f) {
+      EXPECT_GT(y.feetOf(w).z, 2.f + kRadius) << "over the rim";
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "damage/character_damage.h"
 #include "engine/anim/animation_player.h"
 #include "engine/anim/state_animator.h"
 #include "engine/audio/audio_service.h"
@@ -24,8 +25,12 @@
 #include "engine/physics/capsule_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_shape.h"
+#include "engine/ui/ui_elements.h"
 #include "engine/world.h"
+#include "game_state/layers.h"
+#include "game_state/tags.h"
 #include "npc/ai.h"
+#include "npc/npc_attack.h"
 #include "npc/npc_registry.h"
 #include "npc/npc_spawner.h"
 #include "npc/waypoint_group.h"
@@ -39,7 +44,8 @@ namespace sd::test {
 // A flat 60 m × 60 m yard (top at y = 0) with physics, a baked navigation mesh, sound, the "NPC Manager",
 // and a player rig as NPCs see it: a body capsule on layer 11, a lean sphere on layer 20, the main camera
 // with its camera control, and a weapon set with one owned gun. NPCs are built in code: a root with AI,
-// NavAgent and a trigger sphere, a model child with the animation component, and a hit zone on layer 13.
+// CharacterDamage, NPCAttack, NavAgent and a trigger sphere, a model child with the animation component, a
+// life bar as second child and a hit zone on layer 13.
 //
 // Walls are boxes on layer 10 that also block the navigation mesh; add them before bake().
 class NpcYard {
@@ -67,7 +73,7 @@ class NpcYard {
 
   // A static box; with `nav` null it blocks the navigation mesh as a wall.
   SceneObject& box(const std::string& name, glm::vec3 centre, glm::vec3 size, const NavStatic* rule = nullptr,
-                   int layer = 10) {
+                   int layer = layers::SceneGeometry) {
     SceneObject& o = world.createObject(name);
     o.setLayer(layer);
     o.placement().setPosition(centre);
@@ -89,8 +95,8 @@ class NpcYard {
   // The player standing with its feet at `feet`, facing +z.
   void player(glm::vec3 feet) {
     SceneObject& body = world.createObject("Player");
-    body.setTag("Player");
-    body.setLayer(11);
+    body.setTag(tags::Player);
+    body.setLayer(layers::PlayerBody);
     body.placement().setPosition(feet + glm::vec3(0, 1, 0));
     auto& capsule = body.add<CapsuleShape>();
     capsule.radius = 0.4f;
@@ -100,7 +106,7 @@ class NpcYard {
     walker->takesInput = false;
 
     SceneObject& lean = world.createObject("Lean", &body);
-    lean.setLayer(20);
+    lean.setLayer(layers::PlayerLean);
     lean.placement().setLocalPosition({0, 0.6f, 0});
     auto& leanShape = lean.add<SphereShape>();
     leanShape.radius = 0.2f;
@@ -108,7 +114,7 @@ class NpcYard {
     walker->leanCol = &leanShape;
 
     SceneObject& cam = world.createObject("Main Camera", &body);
-    cam.setTag("MainCamera");
+    cam.setTag(tags::MainCamera);
     cam.add<Camera>();
     SceneObject& weapons = world.createObject("Weapons", &cam);
     SceneObject& gunObj = world.createObject("Gun", &weapons);
@@ -210,11 +216,17 @@ class NpcYard {
       anim.addClip("run", 0.8f);
       anim.addClip("shoot", 0.5f);
     }
+    // The second child is the life bar granny and swat NPCs show: a back and a fill image.
+    SceneObject& bar = world.createObject("LifeBar", &root);
+    world.createObject("Back", &bar);
+    world.createObject("Fill", &bar).add<UiImage>();
     SceneObject& zone = world.createObject("Chest", &root);
-    zone.setLayer(13);
+    zone.setLayer(layers::NpcHitZones);
     zone.placement().setLocalPosition({0, 1.f, 0});
     auto& zoneShape = zone.add<BoxShape>();
     zoneShape.size = {0.5f, 1.2f, 0.3f};
+    root.add<CharacterDamage>();
+    root.add<NPCAttack>();
     auto& brain = root.add<AI>();
     brain.objectWithAnims = &model;
     brain.useStateAnimator = stateAnimator;

@@ -477,6 +477,7 @@ def zone_components(kind, name, shape, mass):
     return comps
 
 
+ZONE_DAMAGE = {"Head": 4.0, "Chest": 1.0, "Hips": 0.9, "ArmL": 0.5, "ArmR": 0.5, "LegL": 0.6, "LegR": 0.6}
 ZONE_MASS = {"Head": 5, "Chest": 22, "Hips": 14, "ArmL": 4, "ArmR": 4, "LegL": 9, "LegR": 9}
 
 
@@ -578,7 +579,13 @@ class Kind:
         self.clips = make_clips(body, style)
 
     def zone_extra(self, zone):
-        return []
+        # Hits on a body part reach the brain's health scaled by the part: the head counts most.
+        hit = {"type": "LocationDamage", "AIComponent": "~:AI", "damageMultiplier": ZONE_DAMAGE[zone]}
+        if self.name == "robot" and zone == "Head":
+            hit["damageMultiplier"] = 2.5  # armour plate: a headshot hurts a robot less
+        if self.name == "brian":
+            hit["brian"] = True
+        return [hit]
 
 
 def eyes(color, y, z, spread=0.045, size=0.035, pupil=None):
@@ -635,8 +642,16 @@ def robot():
                 obj("Core", None, None, [mesh("cylinder", (0.11, 0.04, 0.11), "#40D0FF", (0, b.torso * 0.55, b.chest[1] / 2 + 0.02))]),
                 obj("Shoulders", None, None, [mesh("box", (0.72, 0.1, 0.26), "#7A838D", (0, b.torso - 0.04, 0))])]
 
+    def elbow_r(b):
+        lower = b.arm - b.upper_arm
+        # A laser emitter in place of the right hand; its flash shows with each shot.
+        return [obj("Emitter", (0, -lower - 0.04, 0), None, [mesh("cylinder", (0.07, 0.1, 0.07), "#30343A")],
+                    [obj("MuzzleFlash", (0, -0.1, 0), None,
+                         [dict(mesh("sphere", (0.12, 0.16, 0.12), "#FF4030"), enabled=False)])])]
+
     look = Look(skin=metal, shirt="#8C96A0", pants="#6A737D", shoes="#3A3F45", sleeves="#8C96A0",
-                forearm="#B4BCC4", thigh="#8C96A0", shin="#B4BCC4", extras={"Head": head, "Chest": chest})
+                forearm="#B4BCC4", thigh="#8C96A0", shin="#B4BCC4",
+                extras={"Head": head, "Chest": chest, "ElbowR": elbow_r})
     return Kind("robot", body, style, look, zone_bodies=False, zone_tag="Metal", hand_color="#4A5058",
                 comment="A slow, tough robot: boxy, metallic, a red visor and a glowing core. Its zones have "
                         "no bodies of their own, so it dies in place and plays \"die\".")
@@ -855,6 +870,47 @@ def brain(kind):
     return comp
 
 
+GUN = "~/Model/ArmR/ElbowR/Gun"
+FLASH = "~/Model/ArmR/ElbowR/Gun/MuzzleFlash:MeshView"
+
+# Health (CharacterDamage) and weapon (NPCAttack) of each kind, by their registered names. Hostile NPCs take
+# their health from the difficulty when one is chosen; the values here hold otherwise (and for survival,
+# where granny and swat NPCs lose one point per hit). Damage is per hit, from `damage` to twice that.
+COMBAT = {
+    "zombie": (dict(initialHitPoints=100, dieSound="zombie_die", deadReplacement="@npc_zombie_dead"),
+               dict(damage=8, inaccuracy=0.3, force=5, isMeleeAttack=True)),
+    # Robots lose health by the damage itself (not a thousandfold) and die in place playing "die".
+    "robot": (dict(initialHitPoints=150, robot=True, dieSound="robot_die"),
+              dict(damage=6, inaccuracy=0.8, force=10, fireRate=0.25, burstShots=2, firesnd="robot_fire",
+                   muzzleFlash="~/Model/ArmR/ElbowR/Emitter/MuzzleFlash:MeshView")),
+    "alien": (dict(initialHitPoints=80, dieSound="alien_die", deadReplacement="@npc_alien_dead"),
+              dict(damage=10, inaccuracy=0.3, force=8, isMeleeAttack=True)),
+    "granny": (dict(initialHitPoints=15, dieSound="granny_die", deadReplacement="@npc_granny_dead"),
+               dict(damage=7, inaccuracy=0.3, force=6, isMeleeAttack=True, firesnd="granny_fire")),
+    "swat": (dict(initialHitPoints=12, dieSound="swat_die", deadReplacement="@npc_swat_dead", gunObj=GUN,
+                  gunItem="@npc_swat_gun", gunStayTime=30),
+             dict(damage=5, inaccuracy=0.7, force=15, fireRate=0.12, burstShots=3, randomShots=3,
+                  firesnd="swat_fire", muzzleFlash=FLASH)),
+    "kid": (dict(initialHitPoints=100, dieSound="kid_die", deadReplacement="@npc_kid_dead"),
+            dict(damage=0, inaccuracy=0)),
+    "brian": (dict(initialHitPoints=100, dieSound="brian_die", deadReplacement="@npc_brian_dead"),
+              dict(damage=5, isMeleeAttack=True)),
+    "ally": (dict(initialHitPoints=100, dieSound="ally_die", deadReplacement="@npc_ally_dead", gunObj=GUN,
+                  gunItem="@npc_ally_gun", gunStayTime=30),
+             dict(damage=8, inaccuracy=0.5, force=15, fireRate=0.12, burstShots=3, firesnd="ally_fire",
+                  muzzleFlash=FLASH)),
+}
+
+
+def combat(kind):
+    health, weapon = COMBAT[kind.name]
+    comps = [dict({"type": "CharacterDamage", "AIComponent": "~:AI", "removeBody": True}, **health),
+             dict({"type": "NPCAttack"}, **weapon),
+             # Enabled by the health component at death: the body goes after a while.
+             {"type": "RemoveBody", "enabled": False, "bodyStayTime": 15}]
+    return comps
+
+
 KIND_MAKERS = {"zombie": zombie, "robot": robot, "alien": alien, "granny": granny, "swat": swat, "kid": kid,
                "brian": brian, "ally": ally}
 
@@ -879,6 +935,7 @@ def root_components(kind):
         {"type": "NavAgent", "radius": round(max(0.3, b.shoulder + 0.1), 2), "height": round(h, 2),
          "acceleration": 60, "angularSpeed": 360, "stoppingDistance": 0},
         brain(kind),
+        *combat(kind),
         # Props the NPC walks into are noticed through this volume.
         {"type": "CapsuleShape", "isTrigger": True, "radius": round(max(0.3, b.shoulder + 0.12), 2),
          "height": round(h, 2), "center": r3((0, h / 2, 0))},
@@ -953,11 +1010,85 @@ def humanoid_template(kind):
     return root, kind.comment
 
 
+def qinv(q):
+    return (q[0], -q[1], -q[2], -q[3])
+
+
+def visual_copy(node, rename=None):
+    """An object tree with only what shows: MeshViews (hidden flashes left out)."""
+    if node["name"] == "MuzzleFlash":
+        return None
+    out = {k: v for k, v in node.items() if k not in ("components", "children", "layer", "tag")}
+    if rename:
+        out["name"] = rename
+    comps = [c for c in node.get("components", []) if c.get("type") == "MeshView"]
+    if comps:
+        out["components"] = comps
+    kids = [c for c in (visual_copy(k) for k in node.get("children", [])) if c]
+    if kids:
+        out["children"] = kids
+    return out
+
+
+def dead_template(kind):
+    """The body left when the NPC dies by replacement: one rigid body named "Chest" (the push of the
+    death lands on it) carrying the whole model as it stands at rest, relative to the chest. The death
+    copies the NPC's pose onto the objects of the same names (the root, "Model", "Chest"), so the corpse
+    starts where and as the NPC was, then falls."""
+    b = kind.body
+    zones = build_zones(kind)
+    rest = solve(b, kind.style.rest)[0]
+    chest_pos, chest_q = rest["Chest"]
+    inv = qinv(chest_q)
+    parts = []
+    for z in zones:
+        pos, q = rest[z["name"]]
+        local_pos = qrotate(inv, (pos[0] - chest_pos[0], pos[1] - chest_pos[1], pos[2] - chest_pos[2]))
+        part = visual_copy(z, "Corpse" + z["name"])
+        part["position"] = r3(local_pos)
+        part["rotation"] = r3(object_euler_of(qmul(inv, q)))
+        parts.append(part)
+    hips_pos = rest["Hips"][0]
+    legs_centre = qrotate(inv, (0.0, hips_pos[1] / 2 - chest_pos[1], hips_pos[2] - chest_pos[2]))
+    head_pos, head_q = rest["Head"]
+    head_up = b.neck + (b.head_box[1] / 2 if b.head_box else b.head)
+    head_world = vadd(head_pos, qrotate(head_q, (0, head_up, 0)))
+    head_centre = qrotate(inv, (head_world[0] - chest_pos[0], head_world[1] - chest_pos[1],
+                                head_world[2] - chest_pos[2]))
+    cw, cd = b.chest
+    chest = obj("Chest", chest_pos, object_euler_of(chest_q), [
+        {"type": "BoxShape", "size": r3((cw, b.torso, cd)), "center": r3((0, b.torso / 2, 0))},
+        {"type": "BoxShape", "size": r3((b.hips[0], hips_pos[1] + b.hips[1] / 2, b.hips[2])), "center": r3(legs_centre)},
+        {"type": "SphereShape", "radius": round(b.head_box[1] / 2 if b.head_box else b.head, 3), "center": r3(head_centre)},
+        {"type": "PhysicsBody", "mass": 60, "angularDrag": 0.5},
+    ], parts, layer=ZONE_LAYER, tag="Metal" if kind.name == "robot" else "Flesh")
+    mirror_x([chest])
+    root = {"name": "npc_" + kind.name + "_dead", "layer": ROOT_LAYER,
+            "components": [{"type": "RemoveBody", "enabled": False, "bodyStayTime": 15}]}
+    root["children"] = [chest] if kind.zones_on_root else [obj("Model", None, None, None, [chest])]
+    return root, f"The {kind.name}'s dead body, left in its place when it dies by replacement."
+
+
+def gun_pickup_template(name, weapon_number, length=0.5, color="#0A0A0A"):
+    """A dropped gun: it falls to the ground and the player picks it up with the use action."""
+    return {"name": name, "tag": "Usable", "layer": ROOT_LAYER, "components": [
+        {"type": "WeaponPickup", "weaponNumber": weapon_number, "ammoAmount": 30},
+        {"type": "BoxShape", "size": r3((0.08, 0.14, length))},
+        {"type": "PhysicsBody", "mass": 3},
+        # A generous volume, so the use action finds the gun lying on the floor.
+        {"type": "SphereShape", "isTrigger": True, "radius": 0.45},
+        mesh("box", (0.06, 0.1, length), color),
+        mesh("box", (0.05, 0.14, 0.07), color, (0, -0.08, -length * 0.2)),
+        mesh("box", (0.05, 0.16, 0.06), color, (0, -0.09, length * 0.15)),
+    ]}, f"The gun a dead NPC drops (weapon {weapon_number} of the player's weapon order)."
+
+
 def golfcart_template():
     white, green, black = "#F2F2EE", "#2E8B4A", "#151515"
     body = obj("Body", None, None, [
         {"type": "BoxShape", "size": [1.2, 0.9, 2.3], "center": [0, 0.65, 0]},
         {"type": "PhysicsBody", "mass": 300, "isKinematic": True},
+        {"type": "LocationDamage", "AIComponent": "~:AI", "damageMultiplier": 1},
         mesh("box", (1.2, 0.5, 2.3), white, (0, 0.5, 0)),
         mesh("box", (1.1, 0.35, 0.5), white, (0, 0.9, 0.85)),
         mesh("box", (1.0, 0.12, 0.6), "#303030", (0, 0.85, -0.1)),
@@ -989,10 +1120,32 @@ def golfcart_template():
                             "angularSpeed": 90},
                            {"type": "AI", "objectWithAnims": "~/Model", "golfcar": True, "factionNum": 1,
                             "walkSpeed": 3.0, "runSpeed": 5.0, "eyeHeight": 1.3, "attackRange": 20,
-                            "shootRange": 0, "pickNextDestDist": 3.0, "alertSnds": ["golfcart_horn"]}],
+                            "shootRange": 0, "pickNextDestDist": 3.0, "alertSnds": ["golfcart_horn"]},
+                           {"type": "CharacterDamage", "AIComponent": "~:AI", "initialHitPoints": 100,
+                            "removeBody": True, "dieSound": "golfcart_motor", "deadReplacement": "@npc_golfcart_dead"},
+                           {"type": "NPCAttack", "damage": 0},
+                           {"type": "RemoveBody", "enabled": False, "bodyStayTime": 15}],
             "children": [model]}
     return root, ("The golf cart: its model's first child is the cart (its one hit body), the second the "
                   "driver, hidden until the cart is enabled.")
+
+
+def golfcart_dead_template():
+    burnt, dark = "#4A4A46", "#1A1A1A"
+    hull = obj("Chest", None, None, [
+        {"type": "BoxShape", "size": [1.2, 0.9, 2.3], "center": [0, 0.65, 0]},
+        {"type": "PhysicsBody", "mass": 300, "angularDrag": 0.5},
+        mesh("box", (1.2, 0.5, 2.3), burnt, (0, 0.5, 0)),
+        mesh("box", (1.1, 0.35, 0.5), burnt, (0, 0.9, 0.85)),
+        mesh("box", (1.0, 0.55, 0.12), dark, (0, 1.1, -0.45)),
+        mesh("box", (1.3, 0.06, 1.7), "#1E3A24", (0.1, 1.6, -0.2)),
+    ], [obj("Wheel" + n, p, (0, 0, 90), [mesh("cylinder", (0.44, 0.2, 0.44), dark)])
+        for n, p in (("FL", (0.6, 0.22, 0.75)), ("FR", (-0.6, 0.22, 0.75)), ("BL", (0.6, 0.22, -0.75)))],
+        layer=ZONE_LAYER, tag="Metal")
+    root = {"name": "npc_golfcart_dead", "layer": ROOT_LAYER,
+            "components": [{"type": "RemoveBody", "enabled": False, "bodyStayTime": 15}],
+            "children": [obj("Model", None, None, None, [hull])]}
+    return root, "The burnt-out golf cart left when the cart is destroyed; one rigid body named \"Chest\"."
 
 
 def npc_manager_template():
@@ -1053,6 +1206,12 @@ def all_templates():
     for name, maker in KIND_MAKERS.items():
         out["npc_" + name] = humanoid_template(maker())
     out["npc_golfcart"] = golfcart_template()
+    for name, maker in KIND_MAKERS.items():
+        if COMBAT[name][0].get("deadReplacement"):
+            out["npc_" + name + "_dead"] = dead_template(maker())
+    out["npc_golfcart_dead"] = golfcart_dead_template()
+    out["npc_swat_gun"] = gun_pickup_template("npc_swat_gun", 4)
+    out["npc_ally_gun"] = gun_pickup_template("npc_ally_gun", 5, 0.6, "#1A1A1A")
     out["npc_manager"] = npc_manager_template()
     out["npc_spawner"] = npc_spawner_template()
     return out
@@ -1098,6 +1257,34 @@ def showcase_scenes():
         title = kind[0].upper() + kind[1:]
         scenes["NpcClips" + title] = (f"The {kind} in each of its clips, turned to show arms and legs from the side.",
                                      {"objects": stage((0, 1.6, -10), (5, 0, 0), 50) + row})
+    # A small level with a navigation mesh, the player and the NPCs around him: they see him, close in
+    # and strike, so screenshots show walking, running, turning and attacking.
+    arena = [
+        {"name": "Sun", "rotation": [50, 150, 0], "components": [{"type": "DirectionalLight"}]},
+        {"template": "@level_ground", "set": {":MeshView.color": [0.45, 0.55, 0.38, 1]}},
+        {"template": "@npc_manager"},
+        {"name": "StartPositions", "children": [{"name": f"Start{i}", "position": [0, 0, -6]} for i in range(4)]},
+        {"template": "@level_play", "name": "Level",
+         "set": {"Player:MovePlayerAndCamera.movePos": [f"/StartPositions/Start{i}" for i in range(4)]}},
+    ]
+    ring = ("zombie", "robot", "alien", "granny", "swat", "zombie")
+    for i, kind in enumerate(ring):
+        angle = math.radians(-60 + i * 24)
+        pos = (9 * math.sin(angle), 0, -6 + 9 * math.cos(angle))
+        entry = placed(kind, pos, 180, name=f"{kind}{i}")
+        arena.append(entry)
+    arena.append(placed("golfcart", (18, 0, 18), 90, name="golfcart"))
+    dead = stage((0, 1.6, -9), (8, 0, 0), 50)[:2] + [
+        {"template": "@level_ground", "set": {":MeshView.color": [0.45, 0.55, 0.38, 1]}}]
+    for i, kind in enumerate(("zombie", "alien", "granny", "swat", "kid", "brian", "ally", "golfcart")):
+        entry = {"template": f"@npc_{kind}_dead", "name": f"{kind}_dead",
+                 "position": r3(((3.5 - i) * 1.8, 0, 0)), "rotation": [8, 160, 0]}
+        dead.append(entry)
+    dead.append({"template": "@npc_swat_gun", "position": [1, 1, -2]})
+    dead.append({"template": "@npc_ally_gun", "position": [-1, 1, -2]})
+    scenes["NpcDeadBodies"] = ("The dead-body templates, dropped tilted so that each falls, and the two gun "
+                               "pickups.", {"objects": dead})
+    scenes["NpcArena"] = ("The NPCs of the hostile kinds around the player on a small level.", {"objects": arena})
     return scenes
 
 

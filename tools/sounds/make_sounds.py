@@ -331,8 +331,61 @@ def static_hiss(s, rng):
     return envelope(mix(out, [0.5 * v for v in low]), 0.1, 0.3)
 
 
+def slide(s, rng):
+    """Wood sliding on wood (a drawer, a door swinging): a swell of rough noise ending in a knock."""
+    seconds = s.get("seconds", 0.45)
+    rub = resonator(noise(rng, seconds), s.get("pitch", 500), s.get("width", 400))
+    rub = gain_curve(rub, lambda t: math.sin(math.pi * min(1.0, t * 1.15)) ** 2)
+    knock = decay(resonator(noise(rng, 0.12), s.get("knock", 180), 90), 0.04)
+    out = mix([2.0 * v for v in rub], [0.0] * int(seconds * 0.8 * RATE) + [5.0 * v for v in knock])
+    return envelope(out, 0.005, 0.03)
+
+
+def creak(s, rng):
+    """A hinge creak: a thin, scratchy tone that bends as the door moves."""
+    seconds = s.get("seconds", 0.7)
+    p = s.get("pitch", 380)
+    buzz = tone(lambda t: p * (1 + 0.35 * math.sin(TWO_PI * 1.3 * t)) * (1 + 0.02 * rng.random()), seconds, "saw")
+    out = resonator(buzz, p * 3, 300)
+    out = gain_curve(out, lambda t: math.sin(math.pi * t))
+    return envelope([2.5 * v for v in out], 0.01, 0.05)
+
+
+def knocks(s, rng):
+    """Knocks or rattles: a few short band-passed hits (a locked door, a lid banging open, a remote click)."""
+    hits = s.get("hits", [0.0, 0.12, 0.22])
+    seconds = hits[-1] + 0.2
+    out = [0.0] * int(seconds * RATE)
+    for h in hits:
+        k = decay(resonator(noise(rng, 0.15), s.get("pitch", 220), s.get("width", 110)), s.get("decay", 0.05))
+        start = int(h * RATE)
+        for i, v in enumerate(k):
+            if start + i < len(out):
+                out[start + i] += 6.0 * v
+    return envelope(out, 0.001, 0.03)
+
+
+def chime(s, rng):
+    """A signal of a few bell notes (the waves coming, the waves cleared)."""
+    out = []
+    for freq, seconds in s.get("notes", [(523, 0.18), (659, 0.18), (784, 0.4)]):
+        partials = mix(tone(lambda t, f=freq: f, seconds, "sine"),
+                       [0.4 * v for v in tone(lambda t, f=freq: 2.01 * f, seconds, "sine")])
+        out.extend(decay(partials, seconds * 0.9))
+    return envelope(out, 0.003, 0.08)
+
+
+def rustle(s, rng):
+    """Paper picked up: a bright crackle of noise in bursts."""
+    seconds = s.get("seconds", 0.4)
+    n = highpass(noise(rng, seconds), 2500)
+    out = gain_curve(n, lambda t: (0.5 + 0.5 * math.sin(TWO_PI * 9 * t + rng.random())) * (1 - t))
+    return envelope(out, 0.003, 0.04)
+
+
 RECIPES = {f.__name__: f for f in (groan, beeps, warble, cackle, syllables, step, clank, squish, gunshot, zap,
-                                     whack, powerdown, scream, engine_hum, horn, static_hiss)}
+                                     whack, powerdown, scream, engine_hum, horn, static_hiss, slide, creak, knocks,
+                                     chime, rustle)}
 
 # --- the clips ----------------------------------------------------------------------------------------
 # name: (recipe, settings). Names are what templates put in their sound fields (file sounds/<name>.wav).
@@ -416,6 +469,26 @@ SOUNDS = {
 
     # The faceless figure of the page levels.
     "slender_static": ("static_hiss", {"seconds": 1.8, "pulse": 2.5}),
+
+    # Furniture and doors.
+    "drawer_open": ("slide", {"pitch": 650, "seconds": 0.35, "knock": 240}),
+    "drawer_close": ("slide", {"pitch": 520, "seconds": 0.3, "knock": 160}),
+    "cabinet_open": ("creak", {"pitch": 420, "seconds": 0.5}),
+    "cabinet_close": ("knocks", {"hits": [0.0], "pitch": 200, "decay": 0.07}),
+    "closet_open": ("creak", {"pitch": 300, "seconds": 0.8}),
+    "closet_close": ("knocks", {"hits": [0.0, 0.05], "pitch": 150, "decay": 0.08}),
+    "closet_creak": ("creak", {"pitch": 240, "seconds": 1.1}),
+    "book_slide": ("slide", {"pitch": 300, "width": 250, "seconds": 1.2, "knock": 90}),
+    "remote_click": ("knocks", {"hits": [0.0], "pitch": 2400, "width": 600, "decay": 0.01}),
+    "door_open": ("creak", {"pitch": 330, "seconds": 0.7}),
+    "door_close": ("knocks", {"hits": [0.0], "pitch": 130, "decay": 0.1}),
+    "door_locked": ("knocks", {"hits": [0.0, 0.09, 0.17, 0.26], "pitch": 600, "width": 300, "decay": 0.03}),
+
+    # Supply boxes, waves and the page.
+    "boxopen": ("knocks", {"hits": [0.0, 0.35], "pitch": 260, "decay": 0.06}),
+    "wave_start": ("chime", {"notes": [(392, 0.16), (523, 0.16), (659, 0.5)]}),
+    "wave_end": ("chime", {"notes": [(784, 0.16), (659, 0.16), (523, 0.16), (784, 0.6)]}),
+    "page_pickup": ("rustle", {"seconds": 0.45}),
 }
 
 

@@ -48,6 +48,7 @@ uniform vec3 cameraPosition;
 uniform vec3 fogColor;
 uniform vec2 fogRange;  // start, end
 uniform bool textured;
+uniform bool unlit;
 uniform sampler2D picture;
 out vec4 outColor;
 void main() {
@@ -56,9 +57,16 @@ void main() {
   if (dot(n, cameraPosition - worldPosition) < 0.0) n = -n;
   vec4 base = color;
   if (textured) base *= texture(picture, fragUv);
-  vec3 lit = base.rgb * (ambient + lightColor * max(dot(n, -lightDirection), 0.0));
   float distance = length(worldPosition - cameraPosition);
   float fog = clamp((distance - fogRange.x) / max(fogRange.y - fogRange.x, 0.001), 0.0, 1.0);
+  if (unlit) {
+    // Glowing shapes give light rather than take it: brightest where they face the viewer, fading to
+    // nothing at their outline (a soft glow, not a lit ball), and out in fog.
+    float facing = abs(dot(normalize(worldNormal), normalize(cameraPosition - worldPosition)));
+    outColor = vec4(base.rgb * (1.0 - fog), base.a * facing * facing);
+    return;
+  }
+  vec3 lit = base.rgb * (ambient + lightColor * max(dot(n, -lightDirection), 0.0));
   outColor = vec4(mix(lit, fogColor, fog), base.a);
 }
 )";
@@ -122,6 +130,8 @@ bool SceneRenderer::init(std::string& error) {
   fogRangeUniform_ = program_.uniform("fogRange");
   texturedUniform_ = program_.uniform("textured");
   samplerUniform_ = program_.uniform("picture");
+  unlitUniform_ = program_.uniform("unlit");
+  if (!fx_.init(error)) return false;
   meshes_[0] = upload(PrimitiveGeometry::box());
   meshes_[1] = upload(PrimitiveGeometry::sphere());
   meshes_[2] = upload(PrimitiveGeometry::cylinder());
@@ -200,6 +210,7 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   glUniform3f(fogColorUniform_, sky.r, sky.g, sky.b);
   glUniform2f(fogRangeUniform_, preset.drawDistance * 0.4f, preset.drawDistance);
   glUniform1i(samplerUniform_, 0);
+  glUniform1i(unlitUniform_, 0);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
@@ -209,13 +220,32 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   world.findAllComponents<MeshView>(meshViews_);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  drawMeshes(world, view, textures, false);
+  drawMeshes(world, textures, Pass::Solid);
   if (preset.shadows) drawShadows(lightDirection);
   // See-through shapes after the solid ones, so what stands behind them is already there.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawMeshes(world, view, textures, true);
+  drawMeshes(world, textures, Pass::Translucent);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+
+  // Marks and particles; cheaper presets draw a share of the particles.
+  const float particleShare =
+      preset.resolutionScale < 0.6f ? 0.5f : (preset.resolutionScale < 0.9f ? 0.75f : 1.f);
+  fx_.draw(world, view, lightDirection, lightColor, ambient, rgb(sky), preset.drawDistance * 0.4f,
+           preset.drawDistance, particleShare);
+
+  // Glowing shapes last, added to what is behind them.
+  program_.use();
+  glUniform1i(unlitUniform_, 1);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glDepthMask(GL_FALSE);
+  drawMeshes(world, textures, Pass::Glow);
+  glUniform1i(unlitUniform_, 0);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 
@@ -260,12 +290,11 @@ void SceneRenderer::forEachPart(const MeshView& mesh, Draw&& draw) {
   }
 }
 
-void SceneRenderer::drawMeshes(World& world, const CameraView& view, TextureCache& textures,
-                               bool translucent) {
-  (void)view;
+void SceneRenderer::drawMeshes(World& world, TextureCache& textures, Pass pass) {
   for (MeshView* mesh : meshViews_) {
-    if (!mesh->enabled()) continue;
-    if ((mesh->color.a < 0.999f) != translucent || mesh->color.a <= 0.f) continue;
+    if (!mesh->enabled() || mesh->color.a <= 0.f) continue;
+    const Pass own = mesh->glow ? Pass::Glow : (mesh->color.a < 0.999f ? Pass::Translucent : Pass::Solid);
+    if (own != pass) continue;
     const glm::vec4 color{mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
     const GLuint texture =
         mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
@@ -314,7 +343,8 @@ void SceneRenderer::drawShadows(const glm::vec3& lightDirection) {
   glStencilFunc(GL_EQUAL, 0, 0xff);
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
   for (const MeshView* mesh : meshViews_) {
-    if (!mesh->enabled() || mesh->color.a < 0.999f || mesh == ground) continue;
+    if (!mesh->enabled() || mesh->color.a < 0.999f || mesh->glow || !mesh->castShadows || mesh == ground)
+      continue;
     if (primitiveShapeByName(mesh->shape) == PrimitiveShape::Plane) continue;
     // Only what stands above the ground casts: the floor slabs themselves would cover it all.
     if (mesh->object().placement().position().y + mesh->offset.y <= groundY + 0.05f) continue;

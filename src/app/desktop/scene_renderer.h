@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/desktop/fx_renderer.h"
 #include "app/desktop/gl_api.h"
 #include "app/desktop/gl_program.h"
 #include "engine/render/camera_view.h"
@@ -20,7 +21,8 @@ class TextureCache;
 class UiRenderer;
 
 // The 3D pass: every visible MeshView from the main camera, lit by the scene's directional light with its
-// ambient share and faded into fog at the quality preset's draw distance. With a resolution scale below 1
+// ambient share and faded into fog at the quality preset's draw distance; then the marks and particles,
+// and glowing shapes (muzzle flashes) added over everything. With a resolution scale below 1
 // the scene is drawn into a smaller offscreen picture and stretched onto the window.
 class SceneRenderer {
  public:
@@ -40,7 +42,8 @@ class SceneRenderer {
     GLsizei indexCount = 0;
   };
   GpuMesh upload(const MeshData& data);
-  void drawMeshes(World& world, const CameraView& view, TextureCache& textures, bool translucent);
+  enum class Pass { Solid, Translucent, Glow };
+  void drawMeshes(World& world, TextureCache& textures, Pass pass);
   // Flat shadows of the solid shapes standing above the ground, cast along the light onto the ground
   // plane; the stencil lets each ground pixel darken once however many shadows cover it.
   void drawShadows(const glm::vec3& lightDirection);
@@ -55,6 +58,8 @@ class SceneRenderer {
   GLint modelUniform_ = -1, viewProjectionUniform_ = -1, normalMatrixUniform_ = -1, colorUniform_ = -1;
   GLint lightDirectionUniform_ = -1, lightColorUniform_ = -1, ambientUniform_ = -1, cameraUniform_ = -1;
   GLint fogColorUniform_ = -1, fogRangeUniform_ = -1, texturedUniform_ = -1, samplerUniform_ = -1;
+  GLint unlitUniform_ = -1;
+  FxRenderer fx_;
   std::array<GpuMesh, 4> meshes_{};  // box, sphere, cylinder, plane
   std::vector<MeshView*> meshViews_;
   std::vector<TextMesh3D*> texts_;

@@ -9,25 +9,28 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
+layout(location = 3) in float mode;
 uniform vec2 screenSize;
 out vec2 fragUv;
 out vec4 fragColor;
+flat out int fragMode;
 void main() {
   gl_Position = vec4(position.xy / screenSize * 2.0 - 1.0, position.z, 1.0);
   fragUv = uv;
   fragColor = color;
+  fragMode = int(mode + 0.5);
 }
 )";
 
 const char* kFragmentShader = R"(#version 330 core
 in vec2 fragUv;
 in vec4 fragColor;
-uniform int mode;
+flat in int fragMode;
 uniform sampler2D picture;
 out vec4 outColor;
 void main() {
-  if (mode == 1) outColor = vec4(fragColor.rgb, fragColor.a * texture(picture, fragUv).r);
-  else if (mode == 2) outColor = fragColor * texture(picture, fragUv);
+  if (fragMode == 1) outColor = vec4(fragColor.rgb, fragColor.a * texture(picture, fragUv).r);
+  else if (fragMode == 2) outColor = fragColor * texture(picture, fragUv);
   else outColor = fragColor;
 }
 )";
@@ -36,7 +39,6 @@ constexpr std::size_t kMaxVertices = 6 * 8192;
 }  // namespace
 
 UiRenderer::~UiRenderer() {
-  if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -47,14 +49,10 @@ bool UiRenderer::init(FontAtlas& font, std::string& error) {
     return false;
   }
   screenSizeUniform_ = program_.uniform("screenSize");
-  modeUniform_ = program_.uniform("mode");
   samplerUniform_ = program_.uniform("picture");
   glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxVertices * sizeof(Vertex)), nullptr,
-               GL_STREAM_DRAW);
+  stream_.init(kMaxVertices * sizeof(Vertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, x)));
@@ -64,8 +62,12 @@ bool UiRenderer::init(FontAtlas& font, std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, mode)));
   glBindVertexArray(0);
   vertices_.reserve(kMaxVertices);
+  batches_.reserve(256);
   lines_.reserve(64);
   return true;
 }
@@ -87,10 +89,9 @@ void UiRenderer::begin(int width, int height, bool depthTested) {
   glUniform1i(samplerUniform_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   vertices_.clear();
+  batches_.clear();
   mode_ = Mode::Solid;
-  texture_ = 0;
 }
 
 void UiRenderer::end() {
@@ -101,37 +102,56 @@ void UiRenderer::end() {
 
 void UiRenderer::flush() {
   if (vertices_.empty()) return;
-  glUniform1i(modeUniform_, static_cast<int>(mode_));
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                  vertices_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  const std::size_t offset = stream_.write(vertices_.data(), vertices_.size() * sizeof(Vertex));
+  // The attribute pointers of the vertex array point at the start of the buffer; draws start further in.
+  const std::size_t base = offset / sizeof(Vertex);
+  for (const Batch& b : batches_) {
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + b.first), static_cast<GLsizei>(b.count));
+  }
+  stream_.fence();
   vertices_.clear();
+  batches_.clear();
 }
 
 void UiRenderer::use(Mode mode, GLuint texture) {
-  if (mode == Mode::Solid) texture = texture_;  // a flat colour draws with whatever is bound
-  if (mode != mode_ || texture != texture_) {
-    flush();
-    mode_ = mode;
-    texture_ = texture;
+  mode_ = mode;
+  if (vertices_.size() + 6 > kMaxVertices) flush();
+  // Flat colours draw with whatever picture is bound, so they never start a batch of their own.
+  if (batches_.empty()) {
+    batches_.push_back({vertices_.size(), 0, mode == Mode::Solid ? 0u : texture});
+    return;
   }
+  Batch& last = batches_.back();
+  if (mode == Mode::Solid || texture == last.texture) return;
+  if (last.count == 0 || last.texture == 0) {
+    // Nothing drawn yet that needs the bound picture (or only flat colours): take this one.
+    last.texture = texture;
+    return;
+  }
+  batches_.push_back({vertices_.size(), 0, texture});
 }
 
 void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                       const Color& c, float z) {
-  if (vertices_.size() + 6 > kMaxVertices) flush();
+  if (vertices_.size() + 6 > kMaxVertices) {
+    const GLuint texture = batches_.empty() ? 0 : batches_.back().texture;
+    flush();
+    batches_.push_back({0, 0, texture});
+  }
   // Texture rows run from the top of the picture, screen y runs up: the top edge takes v0.
-  const Vertex a{x0, y0, z, u0, v1, c.r, c.g, c.b, c.a};
-  const Vertex b{x1, y0, z, u1, v1, c.r, c.g, c.b, c.a};
-  const Vertex d{x1, y1, z, u1, v0, c.r, c.g, c.b, c.a};
-  const Vertex e{x0, y1, z, u0, v0, c.r, c.g, c.b, c.a};
+  const float m = static_cast<float>(mode_);
+  const Vertex a{x0, y0, z, u0, v1, c.r, c.g, c.b, c.a, m};
+  const Vertex b{x1, y0, z, u1, v1, c.r, c.g, c.b, c.a, m};
+  const Vertex d{x1, y1, z, u1, v0, c.r, c.g, c.b, c.a, m};
+  const Vertex e{x0, y1, z, u0, v0, c.r, c.g, c.b, c.a, m};
   vertices_.push_back(a);
   vertices_.push_back(b);
   vertices_.push_back(d);
   vertices_.push_back(a);
   vertices_.push_back(d);
   vertices_.push_back(e);
+  batches_.back().count += 6;
 }
 
 void UiRenderer::rect(const ScreenRect& r, const Color& color) {

@@ -6,14 +6,17 @@
 #include "app/desktop/font_atlas.h"
 #include "app/desktop/gl_api.h"
 #include "app/desktop/gl_program.h"
+#include "app/desktop/stream_buffer.h"
 #include "engine/type_registry.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_rect.h"
 
 namespace sd {
 
-// Draws flat rectangles, pictures and text in screen pixels (origin bottom left, y up), batched into one
-// vertex buffer that is reused every frame. Texts may carry a depth so 3D texts hide behind walls.
+// Draws flat rectangles, pictures and text in screen pixels (origin bottom left, y up). Everything between
+// begin() and end() is collected on the CPU and sent to the driver in one upload; each vertex says whether
+// it is flat, a glyph or a picture, so texts and rectangles share draw calls and only a change of picture
+// starts a new one. Texts may carry a depth so 3D texts hide behind walls.
 class UiRenderer {
  public:
   UiRenderer() = default;
@@ -39,7 +42,11 @@ class UiRenderer {
 
  private:
   struct Vertex {
-    float x, y, z, u, v, r, g, b, a;
+    float x, y, z, u, v, r, g, b, a, mode;
+  };
+  struct Batch {
+    std::size_t first, count;
+    GLuint texture;
   };
   struct Line {
     std::size_t begin, end;
@@ -49,17 +56,19 @@ class UiRenderer {
   void use(Mode mode, GLuint texture);
   void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c,
             float z);
+  // Uploads what was collected and draws it, one call per batch.
   void flush();
   void breakLines(std::string_view text, FontStyle style, int pixelSize, float wrapWidth);
 
   FontAtlas* font_ = nullptr;
   GlProgram program_;
-  GLuint vao_ = 0, vbo_ = 0;
-  GLint screenSizeUniform_ = -1, modeUniform_ = -1, samplerUniform_ = -1;
+  GLuint vao_ = 0;
+  StreamBuffer stream_;
+  GLint screenSizeUniform_ = -1, samplerUniform_ = -1;
   std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
   std::vector<Line> lines_;
   Mode mode_ = Mode::Solid;
-  GLuint texture_ = 0;
 };
 
 }  // namespace sd

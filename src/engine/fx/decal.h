@@ -16,8 +16,9 @@ enum class DecalKind : std::uint8_t { Bullet = 0, Melee = 1, Blood = 2, Scorch =
 constexpr int kDecalKindCount = 5;
 
 // A mark on a surface: a bullet hole, a blade scratch, a blood splat, a blast scorch, a crack in glass.
-// Decals are pooled objects (see DecalPool); each follows the object it marks, so a mark on a door swings
-// with it, hides while it is hidden and goes back to the pool when it is destroyed.
+// Marks left in play are pooled objects (see DecalPool); a scene may also place its own (a stain on a
+// wall). Each follows the object it marks, so a mark on a door swings with it and hides while it is
+// hidden; a pooled one goes back to the pool when what it marks is destroyed.
 class Decal : public Component {
  public:
   static void describe(TypeInfo<Decal>& t);
@@ -35,6 +36,9 @@ class Decal : public Component {
   bool visible() const;
   // Moves the decal's object onto the surface of what it marks.
   void follow();
+
+  void onEnable() override { follow(); }
+  void onLateFrame() override { follow(); }
 
  private:
   friend class DecalPool;

@@ -113,13 +113,10 @@ int DecalPool::returnAllOn(const SceneObject& host) {
 }
 
 void DecalPool::lateFrame(World&) {
+  // Each mark follows its object by itself; the pool takes back those whose object is gone.
   for (const Ref<Decal>& d : decals_) {
     Decal* decal = d.get();
-    if (!decal || !decal->object().activeSelf()) continue;
-    if (!decal->attachedTo)
-      returnDecal(*decal);  // what it marked is gone
-    else
-      decal->follow();
+    if (decal && decal->object().activeSelf() && !decal->attachedTo) returnDecal(*decal);
   }
 }
 

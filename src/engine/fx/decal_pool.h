@@ -18,8 +18,8 @@ class World;
 
 // The marks left on surfaces, from a fixed number of pooled objects under the scene's "Decal Pool"
 // object. A new mark takes a free decal, or the oldest one once all are in use, so a long firefight
-// keeps a bounded number of marks and allocates nothing once the pool is full. Marks follow what they
-// mark each frame and return to the pool when it is destroyed. The pool starts empty in every scene.
+// keeps a bounded number of marks and allocates nothing once the pool is full. Marks return to the pool
+// when what they mark is destroyed. The pool starts empty in every scene.
 // Installs itself on first use:  DecalPool::of(world).place(...)
 class DecalPool : public Service {
  public:
@@ -43,13 +43,6 @@ class DecalPool : public Service {
   // Returns how many came back.
   int returnAllOn(const SceneObject& host);
   void returnDecal(Decal& decal);
-
-  // Decals to draw: every pooled one; check Decal::visible().
-  template <class Visit>
-  void forEach(Visit&& visit) const {
-    for (const Ref<Decal>& d : decals_)
-      if (Decal* decal = d.get()) visit(*decal);
-  }
 
   void lateFrame(World& world) override;
   void sceneLoaded(World& world) override;

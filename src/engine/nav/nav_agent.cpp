@@ -64,6 +64,11 @@ float NavAgent::remainingDistance() const {
   return nav_ ? nav_->agentRemainingDistance(*this) : 0.f;
 }
 
+void NavAgent::pathCorners(std::vector<glm::vec3>& out) const {
+  out.clear();
+  if (nav_) nav_->agentCorners(*this, out);
+}
+
 glm::vec3 NavAgent::velocity() const {
   return nav_ ? nav_->agentVelocity(*this) : glm::vec3(0.f);
 }

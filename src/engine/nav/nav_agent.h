@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
@@ -45,6 +47,9 @@ class NavAgent : public Component {
   // Along the path's next corners, then straight on; 0 without a path.
   float remainingDistance() const;
   glm::vec3 velocity() const;
+  // The way ahead for a debug view: the agent's position, its next path corners, then the path's end
+  // when the corners stop short of it. `out` is cleared first; empty without a destination.
+  void pathCorners(std::vector<glm::vec3>& out) const;
   void stop() { isStopped = true; }
   void resume() { isStopped = false; }
   // Forgets the destination and the path.

@@ -44,8 +44,11 @@ const NavStatic* deciding(const SceneObject& o) {
   return nullptr;
 }
 
-void collectObject(const SceneObject& o, NavBakeInput& input, std::vector<glm::vec3>& scratch) {
-  if (!o.activeInHierarchy()) return;
+// `built`: the object is not live yet, so its own active flag stands for its place in the hierarchy (the
+// walk never enters an inactive parent).
+void collectObject(const SceneObject& o, NavBakeInput& input, std::vector<glm::vec3>& scratch,
+                   bool built = false) {
+  if (built ? !o.activeSelf() : !o.activeInHierarchy()) return;
   if (!o.get<PhysicsBody>()) {
     for (const auto& c : o.components()) {
       const auto* shape = dynamic_cast<const CollisionShape*>(c.get());
@@ -72,7 +75,7 @@ void collectObject(const SceneObject& o, NavBakeInput& input, std::vector<glm::v
       if (v.footprint.size() >= 3) input.volumes.push_back(std::move(v));
     }
   }
-  for (const auto& child : o.children()) collectObject(*child, input, scratch);
+  for (const auto& child : o.children()) collectObject(*child, input, scratch, built);
 }
 
 struct Fnv {
@@ -99,6 +102,16 @@ void NavBakeInput::collect(World& world, const NavBakeSettings&) {
   volumes.clear();
   std::vector<glm::vec3> scratch;
   world.forEachRoot([&](SceneObject& root) { collectObject(root, *this, scratch); });
+}
+
+void NavBakeInput::collectBuilt(const std::vector<std::unique_ptr<SceneObject>>& roots,
+                                const NavBakeSettings&) {
+  vertices.clear();
+  triangles.clear();
+  walkable.clear();
+  volumes.clear();
+  std::vector<glm::vec3> scratch;
+  for (const auto& root : roots) collectObject(*root, *this, scratch, true);
 }
 
 std::uint64_t NavBakeInput::hash(const NavBakeSettings& s) const {

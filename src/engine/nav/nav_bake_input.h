@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -9,6 +10,7 @@
 
 namespace sd {
 
+class SceneObject;
 class World;
 
 // The static geometry of a scene as the navigation bake sees it, in world space.
@@ -28,6 +30,9 @@ struct NavBakeInput {
   bool empty() const { return triangles.empty(); }
   // Collects the NavStatic geometry of every active object of the world.
   void collect(World& world, const NavBakeSettings& settings);
+  // The same from a scene's built roots before they are live: an object counts when it and its parents
+  // are active in themselves.
+  void collectBuilt(const std::vector<std::unique_ptr<SceneObject>>& roots, const NavBakeSettings& settings);
   // Identifies the input together with the settings: equal hashes mean the same bake result.
   std::uint64_t hash(const NavBakeSettings& settings) const;
 };

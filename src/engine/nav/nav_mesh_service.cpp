@@ -64,6 +64,7 @@ struct NavMeshService::Impl {
   int crowdCapacity = 0;
   dtQueryFilter filter;
   bool fromCache = false;
+  bool bakedAtBuild = false;         // this scene load's mesh was baked before its objects went live
   std::vector<NavAgent*> agents;     // enabled agents, in the order they came
   std::vector<NavAgent*> slotOwner;  // crowd slot -> agent
 
@@ -266,6 +267,21 @@ struct NavMeshService::Impl {
     return sum;
   }
 
+  // The agent's next corners along its path, then the end of the path when the corners stop short.
+  void corners(const NavAgent& a, std::vector<glm::vec3>& out) const {
+    out.clear();
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag || !a.hasDestination_) return;
+    out.push_back(vec(ag->npos));
+    if (a.requestNeeded_ || a.pending_ || a.targetOffMesh_) {
+      out.push_back(a.destination_);
+      return;
+    }
+    for (int i = 0; i < ag->ncorners; ++i) out.push_back(vec(&ag->cornerVerts[i * 3]));
+    const bool endReached = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+    if (!endReached) out.push_back(vec(ag->corridor.getTarget()));
+  }
+
   // An agent whose object was moved by hand goes there, or off the mesh. False when it is off.
   bool followPlacement(NavAgent& a) {
     if (a.crowdIndex_ < 0) return false;
@@ -394,6 +410,13 @@ std::size_t NavMeshService::agentCount() const {
 }
 
 bool NavMeshService::bakeNow() {
+  if (!impl_->world) return false;
+  NavBakeInput input;
+  input.collect(*impl_->world, settings);
+  return bake(input);
+}
+
+bool NavMeshService::bake(const NavBakeInput& input) {
   Impl& m = *impl_;
   for (NavAgent* a : m.agents) m.leave(*a);
   m.freeMesh();
@@ -402,8 +425,6 @@ bool NavMeshService::bakeNow() {
   Log& log = m.world->log();
   const std::string& scene = m.world->activeSceneName();
 
-  NavBakeInput input;
-  input.collect(*m.world, settings);
   const std::uint64_t hash = input.hash(settings);
   std::vector<unsigned char> data;
   std::string problem;
@@ -439,9 +460,39 @@ bool NavMeshService::samplePosition(const glm::vec3& point, float maxDistance, g
   return true;
 }
 
+namespace {
+// Whether an object that is not live yet holds navigation geometry that will be active.
+bool holdsActiveNavStatic(const SceneObject& o) {
+  if (!o.activeSelf()) return false;
+  if (o.get<NavStatic>()) return true;
+  for (const auto& child : o.children())
+    if (holdsActiveNavStatic(*child)) return true;
+  return false;
+}
+}  // namespace
+
+void NavMeshService::sceneBuilt(World& world, const std::vector<std::unique_ptr<SceneObject>>& roots) {
+  // NPCs placed in a scene look for the mesh when they are first enabled, as they go live: it must be
+  // there before them.
+  Impl& m = *impl_;
+  m.world = &world;
+  m.bakedAtBuild = false;
+  const bool hasNavigation =
+      std::any_of(roots.begin(), roots.end(), [](const auto& r) { return holdsActiveNavStatic(*r); });
+  if (!hasNavigation) return;
+  NavBakeInput input;
+  input.collectBuilt(roots, settings);
+  bake(input);
+  m.bakedAtBuild = true;
+}
+
 void NavMeshService::sceneLoaded(World& world) {
   Impl& m = *impl_;
   m.world = &world;
+  if (m.bakedAtBuild) {
+    m.bakedAtBuild = false;
+    return;
+  }
   // Menus and other scenes without navigation geometry have nothing to bake and nothing to warn about.
   if (!world.findComponent<NavStatic>()) {
     for (NavAgent* a : m.agents) m.leave(*a);
@@ -508,6 +559,10 @@ bool NavMeshService::agentHasPath(const NavAgent& agent) const {
 
 float NavMeshService::agentRemainingDistance(const NavAgent& agent) const {
   return impl_->remaining(agent);
+}
+
+void NavMeshService::agentCorners(const NavAgent& agent, std::vector<glm::vec3>& out) const {
+  impl_->corners(agent, out);
 }
 
 glm::vec3 NavMeshService::agentVelocity(const NavAgent& agent) const {

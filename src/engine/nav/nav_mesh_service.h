@@ -14,6 +14,7 @@
 namespace sd {
 
 class NavAgent;
+struct NavBakeInput;
 class World;
 
 // The navigation of a world on Recast/Detour: a mesh baked from the NavStatic geometry of the scene when
@@ -46,6 +47,7 @@ class NavMeshService : public Service {
   void update(float seconds);
 
   // --- Service ---
+  void sceneBuilt(World& world, const std::vector<std::unique_ptr<SceneObject>>& roots) override;
   void sceneLoaded(World& world) override;
   void lateFrame(World& world) override;
 
@@ -58,10 +60,12 @@ class NavMeshService : public Service {
   bool agentHasPath(const NavAgent& agent) const;
   float agentRemainingDistance(const NavAgent& agent) const;
   glm::vec3 agentVelocity(const NavAgent& agent) const;
+  void agentCorners(const NavAgent& agent, std::vector<glm::vec3>& out) const;
 
   struct Impl;
 
  private:
+  bool bake(const NavBakeInput& input);
   std::unique_ptr<Impl> impl_;
 };
 

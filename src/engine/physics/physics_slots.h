@@ -50,6 +50,7 @@ struct PhysicsShapeSlot {
   int childIndex = -1;
   glm::vec3 appliedPosition{0.f};
   glm::quat appliedRotation{1.f, 0.f, 0.f, 0.f};
+  std::uint64_t poseCount = 0;  // the placement's change count when the pose was last applied
 };
 
 struct PhysicsBodySlot {
@@ -69,6 +70,7 @@ struct PhysicsBodySlot {
   // Pose last written into (dynamic) or read from (kinematic) the object's placement.
   glm::vec3 posePosition{0.f};
   glm::quat poseRotation{1.f, 0.f, 0.f, 0.f};
+  std::uint64_t poseCount = 0;  // the placement's change count when the pose was last read or written
   glm::vec3 preStepVelocity{0.f};
 };
 

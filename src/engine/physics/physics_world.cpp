@@ -99,6 +99,7 @@ void PhysicsWorld::Impl::placeShape(PhysicsShapeSlot& slot) {
   slot.object->setUserIndex(kOwnedByShape);
   slot.object->setUserPointer(&slot);
   shapePose(*slot.shape, slot.appliedPosition, slot.appliedRotation);
+  slot.poseCount = slot.shape->object().placement().changeCount();
   slot.object->setWorldTransform(toBullet(slot.appliedPosition, slot.appliedRotation));
   dynamics.addCollisionObject(slot.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
 }
@@ -196,6 +197,7 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsBodySlot& slot) {
   slot.compound = std::move(compound);
   applySettings(slot);
   readPose(*slot.body, slot.posePosition, slot.poseRotation);
+  slot.poseCount = slot.body->object().placement().changeCount();
   const btTransform pose = toBullet(slot.posePosition, slot.poseRotation);
   rigid.setWorldTransform(pose);
   rigid.setInterpolationWorldTransform(pose);
@@ -218,6 +220,10 @@ void PhysicsWorld::Impl::syncShape(PhysicsShapeSlot& slot) {
     return;
   }
   if (!slot.object) return;
+  // Most shapes are scenery that never moves: one comparison of change counts tells.
+  const std::uint64_t count = slot.shape->object().placement().changeCount();
+  if (count == slot.poseCount) return;
+  slot.poseCount = count;
   glm::vec3 position;
   glm::quat rotation;
   shapePose(*slot.shape, position, rotation);
@@ -235,6 +241,9 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
     else
       applySettings(slot);
   }
+  const std::uint64_t count = slot.body->object().placement().changeCount();
+  if (count == slot.poseCount) return;
+  slot.poseCount = count;
   glm::vec3 position;
   glm::quat rotation;
   readPose(*slot.body, position, rotation);
@@ -268,6 +277,7 @@ void PhysicsWorld::Impl::writeBack() {
     p.setRotation(toGlm(t.getRotation()));
     slot->posePosition = p.position();
     slot->poseRotation = p.rotation();
+    slot->poseCount = p.changeCount();
   }
 }
 
@@ -363,6 +373,9 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
 void PhysicsWorld::removeBody(PhysicsBody& body) {
   PhysicsBodySlot* slot = body.slot_;
   if (!slot) return;
+  // Joints on the body go with it, so none is left pointing at a deleted Bullet body.
+  while (slot->rigid->getNumConstraintRefs() > 0)
+    impl_->dynamics.removeConstraint(slot->rigid->getConstraintRef(0));
   if (slot->inWorld) impl_->dynamics.removeRigidBody(slot->rigid.get());
   slot->inWorld = false;
   body.slot_ = nullptr;
@@ -378,6 +391,14 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
     child->childIndex = -1;
     impl_->placeShape(*child);
   }
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+  return impl_->dynamics;
+}
+
+btRigidBody* PhysicsWorld::bulletBody(PhysicsBody& body) {
+  return body.slot_ ? body.slot_->rigid.get() : nullptr;
 }
 
 void PhysicsWorld::applyBodySettings(PhysicsBody& body) {

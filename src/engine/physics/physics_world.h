@@ -11,6 +11,8 @@
 #include "engine/service.h"
 
 class btConvexShape;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
 
 namespace sd {
 
@@ -81,6 +83,10 @@ class PhysicsWorld : public Service {
   void addBody(PhysicsBody& body);
   void removeBody(PhysicsBody& body);
   void applyBodySettings(PhysicsBody& body);
+
+  // For joints (engine/physics only): the Bullet world, and a body's Bullet side (null when it has none).
+  btDiscreteDynamicsWorld& bulletWorld();
+  btRigidBody* bulletBody(PhysicsBody& body);
 
   struct Impl;
 

@@ -11,7 +11,8 @@ void MeshView::describe(TypeInfo<MeshView>& t) {
       .field("offset", &MeshView::offset)
       .field("color", &MeshView::color)
       .field("texture", &MeshView::texture)
-      .field("castShadows", &MeshView::castShadows);
+      .field("castShadows", &MeshView::castShadows)
+      .field("glow", &MeshView::glow);
 }
 
 void DirectionalLight::describe(TypeInfo<DirectionalLight>& t) {

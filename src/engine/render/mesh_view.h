@@ -22,6 +22,9 @@ class MeshView : public Component {
   Color color{0.7f, 0.7f, 0.7f, 1.f};
   std::string texture;
   bool castShadows = true;
+  // Gives light instead of taking it: drawn unlit and added over the scene, casting no shadow (muzzle
+  // flashes, lamps, screens).
+  bool glow = false;
 };
 
 // The scene's sun: shines along its object's forward axis, plus an ambient share everywhere.

@@ -1,0 +1,180 @@
+// What the desktop presenter costs per frame on this machine's OpenGL (Mesa's software renderer under a
+// virtual display): the "dust" level drawn at 1280×720 per graphics preset, quiet and in a firefight with
+// blasts, impacts and bullet marks. Frames are unpaced (no vsync) and include the world's step and the
+// buffer swap, so the rate is what a player would see. Needs a display: run under
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/release/smashdown_bench --benchmark_filter=Presenter
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/desktop/desktop_presenter.h"
+#include "app/desktop/desktop_window.h"
+#include "engine/content_library.h"
+#include "engine/fx/decal_pool.h"
+#include "engine/fx/particle_emitter.h"
+#include "engine/input.h"
+#include "engine/nav/nav_mesh_service.h"
+#include "engine/physics/physics_world.h"
+#include "engine/placement.h"
+#include "engine/type_registry.h"
+#include "engine/ui/ui.h"
+#include "engine/world.h"
+
+namespace sd {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// A running gunfight in front of the camera: pooled impact effects moved from hit to hit with a mark at
+// each, a blast every second, and smoke plumes that keep going.
+class BenchFirefight : public Component {
+ public:
+  static void describe(TypeInfo<BenchFirefight>&) {}
+  std::vector<Ref<SceneObject>> impacts;
+  std::vector<Ref<SceneObject>> blasts;
+  Ref<SceneObject> wall;
+  float shotClock = 0.f, blastClock = 0.f;
+  int shot = 0, blast = 0;
+
+  void onFrame() override {
+    shotClock += time().deltaTime();
+    blastClock += time().deltaTime();
+    // Ten shots a second from two guns.
+    while (shotClock >= 0.05f && !impacts.empty()) {
+      shotClock -= 0.05f;
+      SceneObject* fx = impacts[static_cast<std::size_t>(shot) % impacts.size()].get();
+      const float x = random().range(-6.f, 6.f), y = random().range(0.3f, 3.5f);
+      const glm::vec3 point{x, y, -24.5f};
+      if (fx) {
+        fx->setActive(false);
+        fx->placement().setPosition(point);
+        fx->placement().setRotation(lookRotation({0, 0, 1}));
+        fx->setActive(true);
+      }
+      if (SceneObject* w = wall.get())
+        DecalPool::of(world()).place(*w, point, {0, 0, 1}, "bullet", {0.15f, 0.13f, 0.1f, 1}, 0.09f);
+      ++shot;
+    }
+    if (blastClock >= 1.f && !blasts.empty()) {
+      blastClock -= 1.f;
+      if (SceneObject* fx = blasts[static_cast<std::size_t>(blast++) % blasts.size()].get()) {
+        fx->setActive(false);
+        fx->placement().setPosition({random().range(-8.f, 8.f), 0.2f, random().range(-20.f, -12.f)});
+        fx->placement().setRotation(lookRotation({0, 1, 0}));
+        fx->setActive(true);
+      }
+    }
+  }
+};
+SD_REGISTER_COMPONENT(BenchFirefight);
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct SdlVideo {
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  ~SdlVideo() {
+    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+void addFirefight(World& world) {
+  SceneObject& director = world.createObject("Firefight");
+  auto& fight = director.add<BenchFirefight>();
+  fight.wall = Ref<SceneObject>(world.findPath("/Geometry/WallNorth"));
+  const char* impacts[] = {"fx_sparks", "fx_dust", "fx_splinters", "fx_blood", "fx_glass"};
+  for (int copy = 0; copy < 4; ++copy)
+    for (const char* name : impacts)
+      if (SceneObject* model = world.content().templateObject(name)) {
+        SceneObject& fx = world.instantiate(*model);
+        fx.setActive(false);
+        fight.impacts.emplace_back(fx);
+      }
+  for (int copy = 0; copy < 3; ++copy)
+    if (SceneObject* model = world.content().templateObject("fx_blast")) {
+      SceneObject& fx = world.instantiate(*model);
+      fx.setActive(false);
+      fight.blasts.emplace_back(fx);
+    }
+  if (SceneObject* model = world.content().templateObject("fx_smoke"))
+    for (const float x : {-10.f, 9.f}) world.instantiate(*model, {x, 0.f, -18.f}, lookRotation({0, 1, 0}));
+}
+
+void BM_PresenterFrame(benchmark::State& state) {
+  const int preset = static_cast<int>(state.range(0));
+  const bool firefight = state.range(1) != 0;
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  SdlVideo video;
+  if (!video.ok) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  World world;
+  world.content().setRoot(SMASHDOWN_SOURCE_CONTENT);
+  PhysicsWorld::install(world);
+  const std::filesystem::path cache = std::filesystem::temp_directory_path() / "smashdown-bench-nav";
+  NavMeshService::install(world).setCacheFolder(cache);
+  world.prefs().set("Map", 0);
+  world.prefs().set("Level", 3);
+  world.prefs().set("FREEMODE", 1);
+  world.screen() = {kWidth, kHeight};
+  DesktopWindow window;
+  DesktopPresenter presenter;
+  std::string error;
+  if (!window.open("Smashdown bench", kWidth, kHeight, error) || !presenter.init(world, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  SDL_GL_SetSwapInterval(0);  // unpaced
+  if (!world.loadSceneNow("dust")) {
+    state.SkipWithError("the level scene 'dust' did not load");
+    return;
+  }
+  world.quality().setLevel(preset);
+  if (firefight) addFirefight(world);
+  int width = 0, height = 0;
+  window.drawableSize(width, height);
+  world.screen() = {width, height};
+  auto frame = [&] {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    world.step(1.f / 60.f);
+    presenter.draw(world, world.ui().layout(), width, height, -1.f, -1.f);
+    window.swap();
+  };
+  for (int i = 0; i < 120; ++i) frame();  // warm up: the fight reaches its steady state
+  const double cpuStart = processCpuSeconds();
+  for (auto _ : state) frame();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // The driver rasterises on threads of its own: their work counts too, and unlike the wall clock it
+  // hardly moves when other programs load the machine.
+  state.counters["cpu_ms"] = (processCpuSeconds() - cpuStart) * 1000.0 /
+                             static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.SetLabel(std::string(QualitySettings::kPresets[static_cast<std::size_t>(preset)].name) +
+                 (firefight ? ", firefight" : ", quiet"));
+  std::error_code ec;
+  std::filesystem::remove_all(cache, ec);
+}
+BENCHMARK(BM_PresenterFrame)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace sd

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/random.h"
+#include "engine/scene_object.h"
+#include "engine/world.h"
+
+namespace sd {
+namespace {
+
+// The world pose computed from scratch through the parents, to check the cached one against.
+glm::mat4 referenceWorld(const SceneObject& o) {
+  const Placement& p = o.placement();
+  glm::mat4 local = glm::translate(glm::mat4(1.f), p.localPosition()) * glm::mat4_cast(p.localRotation());
+  local = glm::scale(local, p.localScale());
+  return o.parent() ? referenceWorld(*o.parent()) * local : local;
+}
+
+glm::quat referenceRotation(const SceneObject& o) {
+  return o.parent() ? referenceRotation(*o.parent()) * o.placement().localRotation()
+                    : o.placement().localRotation();
+}
+
+void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what, int step) {
+  EXPECT_NEAR(glm::distance(a, b), 0.f, 1e-3f) << what << " after step " << step;
+}
+
+TEST(PlacementCache, WorldPosesFollowEveryKindOfChangeThroughATree) {
+  // A seeded run of moves, turns, scalings, world-space sets and re-parentings on a small tree; after
+  // every one, each object's cached pose must equal the pose computed from its locals.
+  World world;
+  std::vector<SceneObject*> objects;
+  objects.push_back(&world.createObject("root"));
+  for (int i = 1; i < 8; ++i)
+    objects.push_back(&world.createObject("o" + std::to_string(i), objects[(i - 1) / 2]));
+  Random random(7);
+  for (int step = 0; step < 400; ++step) {
+    SceneObject& o = *objects[static_cast<std::size_t>(random.range(0, 8))];
+    const glm::vec3 v(random.range(-5.f, 5.f), random.range(-5.f, 5.f), random.range(-5.f, 5.f));
+    switch (random.range(0, 6)) {
+      case 0:
+        o.placement().setLocalPosition(v);
+        break;
+      case 1:
+        o.placement().setLocalEulerDegrees(v * 30.f);
+        break;
+      case 2:
+        o.placement().setLocalScale(glm::vec3(1.f) + glm::abs(v) * 0.1f);
+        break;
+      case 3:
+        o.placement().setPosition(v);
+        break;
+      case 4:
+        o.placement().setRotation(glm::angleAxis(v.x, glm::normalize(v + glm::vec3(0.1f))));
+        break;
+      case 5: {
+        SceneObject* p = objects[static_cast<std::size_t>(random.range(0, 8))];
+        o.setParent(p == &o || p->isDescendantOf(o) ? nullptr : p);
+        break;
+      }
+    }
+    for (const SceneObject* each : objects) {
+      const glm::mat4 ref = referenceWorld(*each);
+      expectNear(each->placement().position(), glm::vec3(ref[3]), "position", step);
+      expectNear(each->placement().transformPoint({1, 2, 3}), glm::vec3(ref * glm::vec4(1, 2, 3, 1)), "point",
+                 step);
+      expectNear(each->placement().inverseTransformPoint(glm::vec3(ref * glm::vec4(1, 2, 3, 1))), {1, 2, 3},
+                 "inverse point", step);
+      expectNear(each->placement().forward(), referenceRotation(*each) * glm::vec3(0, 0, 1), "forward", step);
+    }
+  }
+}
+
+TEST(PlacementCache, TheChangeCountMovesWithTheObjectOrAnyParentOnly) {
+  World world;
+  SceneObject& parent = world.createObject("parent");
+  SceneObject& child = world.createObject("child", &parent);
+  SceneObject& other = world.createObject("other");
+  struct Step {
+    const char* what;
+    void (*change)(SceneObject&, SceneObject&, SceneObject&);
+    bool parentMoves, childMoves, otherMoves;
+  };
+  const std::vector<Step> steps = {
+      {"reading changes nothing",
+       [](SceneObject& p, SceneObject& c, SceneObject&) {
+         (void)p.placement().position();
+         (void)c.placement().rotation();
+       },
+       false, false, false},
+      {"the parent moves",
+       [](SceneObject& p, SceneObject&, SceneObject&) {
+         p.placement().setLocalPosition({1, 0, 0});
+       },
+       true, true, false},
+      {"the child turns",
+       [](SceneObject&, SceneObject& c, SceneObject&) {
+         c.placement().setLocalEulerDegrees({0, 90, 0});
+       },
+       false, true, false},
+      {"the parent moves twice before anyone reads",
+       [](SceneObject& p, SceneObject&, SceneObject&) {
+         p.placement().setLocalPosition({2, 0, 0});
+         p.placement().setLocalPosition({3, 0, 0});
+       },
+       true, true, false},
+      {"the child changes parent", [](SceneObject&, SceneObject& c, SceneObject& o) { c.setParent(&o); },
+       false, true, false},
+  };
+  for (const Step& s : steps) {
+    const std::uint64_t p0 = parent.placement().changeCount(), c0 = child.placement().changeCount(),
+                        o0 = other.placement().changeCount();
+    s.change(parent, child, other);
+    EXPECT_EQ(parent.placement().changeCount() != p0, s.parentMoves) << s.what;
+    EXPECT_EQ(child.placement().changeCount() != c0, s.childMoves) << s.what;
+    EXPECT_EQ(other.placement().changeCount() != o0, s.otherMoves) << s.what;
+  }
+  EXPECT_NEAR(glm::distance(child.placement().position(), glm::vec3(3, 0, 0)), 0.f, 1e-4f)
+      << "the world position was kept through the change of parent";
+}
+
+}  // namespace
+}  // namespace sd
