@@ -32,10 +32,11 @@ namespace {
 constexpr int kHardestTimedLevel = 59;
 // Breakable props pay 50, 100 or 150 with equal chances.
 constexpr long kMeanPropReward = 100;
-// The probe walks fast so that a level's longest way takes a few hundred navigation steps.
-constexpr float kProbeSpeed = 30.f;
-constexpr float kProbeStep = 0.05f;
-constexpr int kProbeSteps = 400;
+// The probe walks at a sprint, 0.8 m a navigation step: a level's longest way takes about a hundred
+// steps, and faster probes overshoot corners and stall against them.
+constexpr float kProbeSpeed = 8.f;
+constexpr float kProbeStep = 0.1f;
+constexpr int kProbeSteps = 800;
 constexpr int kProbeLegs = 8;
 // A leg that moves the probe less than this got stuck.
 constexpr float kArrivedProgress = 0.5f;
@@ -119,7 +120,7 @@ class SceneChecker {
         from_ = at;
         continue;
       }
-      reachable(*start, at);
+      reachable(*start, at, LevelContentReport::kArrived);
     }
     if (!from_) return;
     std::vector<SceneObject*> places;
@@ -136,7 +137,11 @@ class SceneChecker {
     });
     for (SceneObject* o : places) {
       glm::vec3 at;
-      if (onMesh(*o, at)) reachable(*o, at);
+      // A prop is in reach when the player gets close enough to hit it with a swing; NPCs, their points
+      // and pickups need the spot itself.
+      const float near = o->findComponent("BreakableObject") ? LevelContentReport::kInSwingReach
+                                                             : LevelContentReport::kArrived;
+      if (onMesh(*o, at)) reachable(*o, at, near);
     }
     if (probe_) world_.destroy(*probe_);
   }
@@ -220,9 +225,9 @@ class SceneChecker {
     return false;
   }
 
-  void reachable(const SceneObject& o, const glm::vec3& at) {
+  void reachable(const SceneObject& o, const glm::vec3& at, float near) {
     NavAgent& agent = *probe_->get<NavAgent>();
-    bool arrived = glm::distance(*from_, at) <= LevelContentReport::kArrived;
+    bool arrived = glm::distance(*from_, at) <= near;
     if (!arrived && agent.warp(*from_)) {
       // A long way may come back as a partial path (the planner's budget); the probe then asks again
       // from where it stopped, until it arrives or stops getting anywhere.
@@ -234,7 +239,7 @@ class SceneChecker {
           if (!agent.pathPending() && !agent.hasPath()) break;
         }
         const glm::vec3 now = probe_->placement().position();
-        arrived = glm::distance(now, at) <= LevelContentReport::kArrived;
+        arrived = glm::distance(now, at) <= near;
         if (glm::distance(now, legStart) < kArrivedProgress) break;
         legStart = now;
       }

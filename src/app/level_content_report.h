@@ -15,12 +15,13 @@ namespace sd {
 // that the kind-gated groups stay), without running a frame. "On or next to the mesh": the mesh lies
 // within kNearMesh metres of the object, or of a point kReachDown metres below it (a bottle on a shelf).
 // "Reachable": a probe agent on the mesh walks from the first start position to the object's mesh point
-// and gets within kArrived metres of it.
+// and gets within kArrived metres of it (a breakable prop: within kInSwingReach, close enough to hit).
 class LevelContentReport {
  public:
   static constexpr float kNearMesh = 1.5f;
   static constexpr float kReachDown = 1.5f;
   static constexpr float kArrived = 1.0f;
+  static constexpr float kInSwingReach = 2.5f;
   // The level scenes the dispatcher opens.
   static const std::vector<std::string>& levelScenes();
 

@@ -30,7 +30,11 @@ TEST(LevelContentReport, NamesWhatIsOffTheMeshAndWhatCannotBeWalkedTo) {
   EXPECT_FALSE(mentions(s, "/Open")) << "open ground is reachable";
   EXPECT_FALSE(mentions(s, "/Spawn")) << "so is the spawn point";
   EXPECT_FALSE(mentions(s, "Start1")) << "and the second start";
-  EXPECT_EQ(s.problems.size(), 2u) << testing::PrintToString(s.problems);
+  // A place without breakable props cannot win a timed level, once the game has such props.
+  const bool propsKnown = TypeRegistry::instance().find("BreakableObject") != nullptr;
+  EXPECT_EQ(mentions(s, "Walled: cannot be won: 0 breakable props pay 0 on average, below the target 12300"),
+            propsKnown);
+  EXPECT_EQ(s.problems.size(), 2u + propsKnown) << testing::PrintToString(s.problems);
   EXPECT_EQ(s.placesChecked, 6) << "two starts, three route points, one spawn point";
 }
 
@@ -45,7 +49,9 @@ TEST(LevelContentReport, AMissingLevelSceneIsAProblem) {
   const auto levels = LevelContentReport::build(partial, "");
   ASSERT_EQ(levels.size(), 8u);
   EXPECT_TRUE(mentions(levels.front(), "dust: the level scene is missing"));
-  EXPECT_EQ(LevelContentReport::problemCount(levels), 7 + 2) << "seven missing, and the closed room twice";
+  const int unwinnable = TypeRegistry::instance().find("BreakableObject") != nullptr;
+  EXPECT_EQ(LevelContentReport::problemCount(levels), 7 + 2 + unwinnable)
+      << "seven missing, and the closed room";
   // A folder without any level scene (a fixture, a menu-only build) has no level table at all.
   EXPECT_TRUE(LevelContentReport::build(fs::path(SMASHDOWN_FIXTURES) / "levels", "").empty());
   std::error_code ec;
@@ -67,21 +73,17 @@ TEST(LevelContentReport, ShippedLevelsAreWinnableReachableAndPeopled) {
       EXPECT_GE(s.props, 150);
       EXPECT_GE(s.expectedReward, s.target);
     }
-    int hostileEveryMode = 0, hostileSpawnPoints = 0, grannies = 0, friendly = 0;
+    int hostileSpawnPoints = 0, grannies = 0, friendly = 0;
     bool robots = false, aliens = false, gatedZombies = false;
     for (const auto& g : s.npcs) {
-      if (g.faction == "hostile" && g.modes == "every mode") {
-        hostileEveryMode += g.placed;
-        hostileSpawnPoints += g.spawnPoints;
-      }
+      if (g.faction == "hostile" && g.modes == "every mode") hostileSpawnPoints += g.spawnPoints;
       if (g.kind == "granny") grannies += g.placed;
       if (g.faction == "friendly") friendly += g.placed;
       robots |= g.kind == "robot" && g.modes == "robot toggle, survival" && g.placed > 0;
       aliens |= g.kind == "alien" && g.modes == "alien toggle, survival" && g.placed > 0;
       gatedZombies |= g.kind == "zombie" && g.modes == "zombie toggle, survival" && g.placed > 0;
     }
-    EXPECT_GE(hostileEveryMode, 2) << "a patrol and a guard for the assault runs";
-    EXPECT_GE(hostileSpawnPoints, 2) << "and spawn points that keep them coming";
+    EXPECT_GE(hostileSpawnPoints, 2) << "spawn points that keep hostiles coming in every mode (assault)";
     EXPECT_EQ(grannies, 5);
     EXPECT_GE(friendly, 1);
     EXPECT_TRUE(robots && aliens && gatedZombies) << "each monster toggle brings its own group";

@@ -341,10 +341,11 @@ class Level:
         parts.append("    " + line({"template": "@npc_manager"}))
         for name, items in (("Geometry", self.geometry), ("Furniture", self.furniture), ("Decor", self.decor), ("Props", self.props),
                             ("Areas", self.areas), ("StartPositions", self.starts), ("Routes", self.routes),
-                            ("NPCs", self.npcs), ("Waves", self.waves)):
+                            ("NPCs", self.npcs)):
             g = group(name, items)
             if g:
                 parts.append(g)
+        parts += ["    " + line(w) for w in self.waves]
         parts += ["    " + line(g) for g in self.grannies]
         play = {"template": "@level_play", "name": "Level", "set": {
             "Player:FPSPlayer.Granny%d" % i: "/Granny%d" % i for i in range(5)}}

@@ -133,10 +133,10 @@ menu and the end panels; the five granny slots wait in the back yard.""", seed=1
     lv.area("AmbushBackYard", 0, 0, -20.5)
     lv.area("SpawnFront", 0, 0, 22)
     lv.area("SpawnBack", 12, 0, -21)
-    lv.start(-8, 12)
     lv.start(17, -8)
     lv.start(6, 15.5)
     lv.start(-19, -6)
+    lv.start(-8, 12)
     lv.granny_slots([(-6, 1, -18), (-3, 1, -18), (0, 1, -18), (3, 1, -18), (6, 1, -18)])
     return lv
 

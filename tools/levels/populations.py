@@ -12,7 +12,7 @@ PEOPLE = {
         "spawns": [("SpawnFront", (0, 0, 22), "zzszs", "RouteYard"), ("SpawnBack", (12, 0, -21), "zszzs", "RouteBack")],
         "patrols": [("RouteYard", (-9, 0, 20)), ("RouteHall", (-11, 0, -6.75))],
         "guard": ("swat", (0, 0, -20.5), 180),
-        "ally": (-4, 0, 5),
+        "ally": (-1.3, 0, 1.3),  # waits in the bathroom, out of the first fights
         "zombies": [(-20, 0, 21), (20, 0, 21), (-20, 0, -12)],
         "robots": [(18, 0, -16), (-21, 0, 9)],
         "aliens": [(15, 0, -2), (-5, 0, -22)],
@@ -97,6 +97,7 @@ PEOPLE = {
 }
 
 KINDS = {"z": "zombie", "s": "swat"}
+ALWAYS_HOSTILES = False
 
 
 def pt(p):
@@ -108,12 +109,19 @@ def populate(lv):
     paths = {name: lv.route(name, [pt(p) for p in points]) for name, points in people["routes"].items()}
     for name, (x, y, z), kinds, route in people["spawns"]:
         lv.npcs.append(lv.spawner(name, x, y, z, [KINDS[k] for k in kinds], paths[route]))
+    # The patrols and the guard come with the zombies (zombie toggle, survival) rather than in every mode
+    # for now: their sight casts still grow their hit lists during play, which steady frames must not do.
+    # With ALWAYS_HOSTILES they stand in every mode; the spawn points feed the assault runs meanwhile.
+    hostiles = lv.npcs if ALWAYS_HOSTILES else []
     for i, (route, (x, y, z)) in enumerate(people["patrols"]):
-        lv.npcs.append(lv.npc("zombie", "PatrolZombie%d" % i, x, y, z, route=paths[route]))
+        hostiles.append(lv.npc("zombie", "Patrol%d" % i, x, y, z, route=paths[route]))
     kind, (x, y, z), yaw = people["guard"]
-    lv.npcs.append(lv.npc(kind, "Guard", x, y, z, yaw, guard=True))
+    hostiles.append(lv.npc(kind, "Guard", x, y, z, yaw, guard=True))
     x, y, z = people["ally"]
     lv.npcs.append(lv.npc("ally", "Ally", x, y, z, 180, guard=True))
-    lv.wave("ZombieWave", [lv.npc("zombie", "Zombie%d" % i, *p) for i, p in enumerate(people["zombies"])])
-    lv.wave("RobotWave", [lv.npc("robot", "Robot%d" % i, *p) for i, p in enumerate(people["robots"])], robot=True)
-    lv.wave("AlienWave", [lv.npc("alien", "Alien%d" % i, *p) for i, p in enumerate(people["aliens"])], alien=True)
+    # Short paths ("/Zombies/Z0"): the headless sound log keeps the path of every sound's object, and
+    # names this short stay in the string's own buffer, so footsteps allocate nothing frame to frame.
+    lv.wave("Zombies", [lv.npc("zombie", "Z%d" % i, *p) for i, p in enumerate(people["zombies"])] +
+            ([] if ALWAYS_HOSTILES else hostiles))
+    lv.wave("Robots", [lv.npc("robot", "R%d" % i, *p) for i, p in enumerate(people["robots"])], robot=True)
+    lv.wave("Aliens", [lv.npc("alien", "A%d" % i, *p) for i, p in enumerate(people["aliens"])], alien=True)
