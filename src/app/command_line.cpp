@@ -35,6 +35,7 @@ const char* usageText() {
          "  --script FILE         run an automation script (.play)\n"
          "  --screenshot FILE     with --run: save a PNG picture of the window, then exit\n"
          "  --mute                no sound\n"
+         "  --debug-view          open the window with the NPC debug view (F3) on\n"
          "  --check-content       load every scene and template and report all problems\n"
          "  --help                this text\n"
          "Exit codes: 0 success, 1 a script expectation failed, 2 bad usage or bad content.\n";
@@ -60,6 +61,8 @@ bool parseCommandLine(int argc, const char* const* argv, RunOptions& o, std::str
       o.help = true;
     else if (arg == "--mute")
       o.mute = true;
+    else if (arg == "--debug-view")
+      o.debugView = true;
     else if (arg == "--prefs") {
       if (!value(v)) return false;
       if (v.empty()) {

@@ -118,9 +118,10 @@ class SceneChecker {
       if (!onMesh(*start, at)) continue;
       if (!from_) {
         from_ = at;
+        froms_.push_back(at);
         continue;
       }
-      reachable(*start, at, LevelContentReport::kArrived);
+      if (reachable(*start, at, LevelContentReport::kArrived)) froms_.push_back(at);
     }
     if (!from_) return;
     std::vector<SceneObject*> places;
@@ -225,10 +226,24 @@ class SceneChecker {
     return false;
   }
 
-  void reachable(const SceneObject& o, const glm::vec3& at, float near) {
+  // True when the probe walks from one of the start positions reached so far (the first one first) to
+  // `at`; a problem naming the object otherwise.
+  bool reachable(const SceneObject& o, const glm::vec3& at, float near) {
+    bool arrived = false;
+    for (std::size_t i = 0; i < std::max<std::size_t>(froms_.size(), 1) && !arrived; ++i)
+      arrived = walks(i < froms_.size() ? froms_[i] : *from_, at, near);
+    if (!arrived) {
+      const glm::vec3 p = o.placement().position();
+      problem(formatText("{} at ({:.1f}, {:.1f}, {:.1f}) cannot be reached from the start positions",
+                         o.path(), p.x, p.y, p.z));
+    }
+    return arrived;
+  }
+
+  bool walks(const glm::vec3& from, const glm::vec3& at, float near) {
     NavAgent& agent = *probe_->get<NavAgent>();
-    bool arrived = glm::distance(*from_, at) <= near;
-    if (!arrived && agent.warp(*from_)) {
+    bool arrived = glm::distance(from, at) <= near;
+    if (!arrived && agent.warp(from)) {
       // A long way may come back as a partial path (the planner's budget); the probe then asks again
       // from where it stopped, until it arrives or stops getting anywhere.
       glm::vec3 legStart = probe_->placement().position();
@@ -245,11 +260,7 @@ class SceneChecker {
       }
       agent.resetPath();
     }
-    if (!arrived) {
-      const glm::vec3 p = o.placement().position();
-      problem(formatText("{} at ({:.1f}, {:.1f}, {:.1f}) cannot be reached from the first start position",
-                         o.path(), p.x, p.y, p.z));
-    }
+    return arrived;
   }
 
   World& world_;
@@ -257,6 +268,7 @@ class SceneChecker {
   NavMeshService* nav_ = nullptr;
   SceneObject* probe_ = nullptr;
   std::optional<glm::vec3> from_;
+  std::vector<glm::vec3> froms_;  // the start positions the probe reached, the first one first
 };
 
 }  // namespace

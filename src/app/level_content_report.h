@@ -14,8 +14,9 @@ namespace sd {
 // A scene is opened the way the game opens it (physics, navigation bake, every monster kind chosen so
 // that the kind-gated groups stay), without running a frame. "On or next to the mesh": the mesh lies
 // within kNearMesh metres of the object, or of a point kReachDown metres below it (a bottle on a shelf).
-// "Reachable": a probe agent on the mesh walks from the first start position to the object's mesh point
-// and gets within kArrived metres of it (a breakable prop: within kInSwingReach, close enough to hit).
+// "Reachable": a probe agent on the mesh walks from a start position (the first, else another one it
+// reached from the first) to the object's mesh point and gets within kArrived metres of it (a breakable
+// prop: within kInSwingReach, close enough to hit).
 class LevelContentReport {
  public:
   static constexpr float kNearMesh = 1.5f;

@@ -14,7 +14,8 @@ struct RunOptions {
   bool checkContent = false;
   bool help = false;
   bool mute = false;
-  std::string prefsPath;  // empty: the default location; ":memory:" a throwaway store
+  bool debugView = false;  // the window opens with the NPC debug view (F3) on
+  std::string prefsPath;   // empty: the default location; ":memory:" a throwaway store
   std::uint64_t seed = 1;
   float dt = 1.f / 60.f;
   bool dtGiven = false;  // a fixed frame time was asked for (desktop runs use the real frame time otherwise)

@@ -29,6 +29,7 @@ namespace {
 constexpr float kAgentAcceleration = 60.f;
 constexpr float kStandFade = 0.3f;
 constexpr int kMostGrannies = 5;
+constexpr std::size_t kSightHitsReserved = 32;
 constexpr const char* kPlacementRoutines[] = {"StandWatch",    "Patrol",        "AttackTarget",  "Shoot",
                                               "RotateTowards", "PlayFootSteps", "UpdateModelYaw"};
 constexpr const char* kNavMeshMessage =
@@ -43,6 +44,11 @@ float AI::now() const {
 
 glm::vec3 AI::position() const {
   return object().placement().position();
+}
+
+PhysicsWorld* AI::physicsWorld() {
+  if (!physics_) physics_ = world().service<PhysicsWorld>();
+  return physics_;
 }
 
 glm::vec3 AI::eyePosition() const {
@@ -96,6 +102,10 @@ void AI::onEnable() {
   vocalFx->volume = vocalVol;
 
   searchMask = layers::NpcSightMask;
+  physics_ = world().service<PhysicsWorld>();
+  // Sight casts reuse these; room for a crowded line of sight up front keeps the ticks off the heap.
+  castHits_.reserve(kSightHitsReserved);
+  hits.reserve(kSightHitsReserved);
   if (!objectWithAnims) objectWithAnims = &object();
 
   if (!golfcar) {

@@ -7,6 +7,7 @@
 #include "engine/physics/collision_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world.h"
+#include "game_state/layers.h"
 #include "npc/ai.h"
 #include "player/fps_rigid_body_walker.h"
 #include "player/player_weapons.h"
@@ -113,7 +114,7 @@ void AI::CanSeeTarget() {
   }
 
   castHits_.clear();
-  if (PhysicsWorld* physics = world().service<PhysicsWorld>()) {
+  if (PhysicsWorld* physics = physicsWorld()) {
     const float agentRadius = agent ? agent->radius : 0.5f;
     if (towardsPlayer)
       physics->sphereCastAll(eye, 0.35f * agentRadius, targetDirection, targetDistance, searchMask,
@@ -174,6 +175,16 @@ void AI::CanSeeTarget() {
     heardTarget = true;
   }
   targetVisible = false;
+}
+
+AI::SightLine AI::debugSightLine() {
+  SightLine line{eyePosition(), lastVisibleTargetPosition, false, true};
+  PhysicsWorld* physics = physicsWorld();
+  if (!physics) return line;
+  physics->lineCastAll(line.from, line.to, layers::AllLayers, castHits_);
+  for (const RayHit& h : castHits_)
+    if (!partOf(h.object, &object()) && !partOf(h.object, target.get())) line.blocked = true;
+  return line;
 }
 
 void AI::SearchTarget() {

@@ -1,5 +1,9 @@
 #include "npc/waypoint_group.h"
 
+#include "engine/physics/physics_world.h"
+#include "engine/world.h"
+#include "game_state/layers.h"
+
 namespace sd {
 
 SD_REGISTER_COMPONENT(WaypointGroup);
@@ -49,6 +53,14 @@ void WaypointGroup::routePoints(std::vector<glm::vec3>& out) {
   for (int i = 0; i < n; ++i)
     if (const SceneObject* p = wayPoints[static_cast<std::size_t>(i)].get())
       out.push_back(p->placement().position());
+}
+
+bool WaypointGroup::legBlocked(int index) {
+  const SceneObject* from = wayPoint(index);
+  const SceneObject* to = wayPoint(index + 1);
+  PhysicsWorld* physics = world().service<PhysicsWorld>();
+  if (!from || !to || !physics) return false;
+  return physics->lineCast(from->placement().position(), to->placement().position(), layers::AllLayers);
 }
 
 }  // namespace sd

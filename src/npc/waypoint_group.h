@@ -29,6 +29,9 @@ class WaypointGroup : public Component {
   int indexOf(const SceneObject& waypoint);
   // Positions of the route's waypoints in order (removed ones left out), for the debug view.
   void routePoints(std::vector<glm::vec3>& out);
+  // Whether a line cast from waypoint `index` to the next one meets anything (a debug view draws the
+  // leg red then, green otherwise). False for the last waypoint and for removed ones.
+  bool legBlocked(int index);
 
   void onCreate() override;
   void onStart() override;

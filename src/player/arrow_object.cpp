@@ -85,9 +85,8 @@ void ArrowObject::onFrame() {
   const glm::vec3 flown = now - lastPosition_;
   const float length = glm::length(flown);
   if (length < 1e-5f) return;
-  std::vector<RayHit> hits;
   const RayHit* hit = HitDelivery::firstHit(world(), lastPosition_, flown, length + kBuried,
-                                            HitDelivery::kShotMask, shooter.get(), hits);
+                                            HitDelivery::kShotMask, shooter.get(), hits_);
   lastPosition_ = now;
   if (!hit || hit->object == &object() || hit->object->isDescendantOf(object())) return;
   const glm::vec3 direction = flown / length;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
+#include "engine/physics/ray_hit.h"
 #include "engine/ref.h"
 #include "engine/scene_object.h"
 #include "engine/type_registry.h"
@@ -51,6 +54,7 @@ class ArrowObject : public Component {
   glm::vec3 lastPosition_{0.f};
   float born_ = 0.f;
   bool launched_ = false;
+  std::vector<RayHit> hits_;  // kept, so a flight allocates nothing once the list has grown
 };
 
 }  // namespace sd

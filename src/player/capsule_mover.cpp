@@ -28,12 +28,34 @@ glm::vec3 flat(glm::vec3 v) {
 
 CapsuleMover::CapsuleMover() {
   hits_.reserve(32);
+  overlaps_.reserve(32);
 }
 
-bool CapsuleMover::blocks(const RayHit& hit, const SceneObject& self) const {
-  if (!hit.shape || !hit.object || hit.shape->isTrigger) return false;
-  if (hit.body && !hit.body->isKinematic) return false;
-  for (const SceneObject* o = hit.object; o; o = o->parent())
+bool CapsuleMover::recall(const Remembered& r, const PhysicsWorld& physics, const SceneObject& self,
+                          const glm::vec3& feet, float argument) const {
+  // Exact comparisons: the same inputs give the same answer, anything else asks the world again.
+  return r.valid && r.physics == &physics && r.self == &self && r.feet == feet && r.argument == argument &&
+         r.body.radius == body.radius && r.body.height == body.height &&
+         r.body.stepHeight == body.stepHeight && r.body.layerMask == body.layerMask &&
+         r.solidChanges == physics.solidChangeCount(body.layerMask);
+}
+
+void CapsuleMover::remember(Remembered& r, const PhysicsWorld& physics, const SceneObject& self,
+                            const glm::vec3& feet, float argument) const {
+  r.valid = true;
+  r.physics = &physics;
+  r.self = &self;
+  r.feet = feet;
+  r.argument = argument;
+  r.body = body;
+  r.solidChanges = physics.solidChangeCount(body.layerMask);
+}
+
+bool CapsuleMover::blocks(const CollisionShape* shape, const SceneObject* object, const PhysicsBody* hitBody,
+                          const SceneObject& self) const {
+  if (!shape || !object || shape->isTrigger) return false;
+  if (hitBody && !hitBody->isKinematic) return false;
+  for (const SceneObject* o = object; o; o = o->parent())
     if (o == &self) return false;
   return true;
 }
@@ -54,26 +76,30 @@ glm::vec3 CapsuleMover::columnCentre(const glm::vec3& feet, int index, int count
 }
 
 glm::vec3 CapsuleMover::pushOut(PhysicsWorld& physics, const SceneObject& self, glm::vec3 feet) {
-  const int count = columnCount();
-  // Spheres grown by the skin: whatever comes nearer than the skin (casts stop only about that close at
-  // corners, and something may have moved into the body) counts as an overlap and is backed away from.
+  if (recall(pushOutAsked_, physics, self, feet, 0.f)) return pushOutAnswer_;
+  remember(pushOutAsked_, physics, self, feet, 0.f);
+  // The sideways part of the body (from a step's height up) grown by the skin: whatever comes nearer
+  // than the skin (casts stop only about that close at corners, and something may have moved into the
+  // body) counts as an overlap and is backed away from.
   const float reach = body.radius + kSkin;
-  for (int i = 0; i < count; ++i) {
-    const glm::vec3 c = columnCentre(feet, i, count);
-    physics.sphereCastAll(c, reach, kUp, kSkin, body.layerMask, hits_);
-    for (const RayHit& h : hits_) {
-      if (h.distance > 0.f || !blocks(h, self)) continue;
-      // The point of an overlap lies on the other shape: move away from it sideways until the sphere is
-      // clear. A point straight above or below, or below the sphere's rounded bottom (a step's rim, which
-      // the ground search lifts the body onto), gives no sideways way out.
-      const glm::vec3 away = c - h.point;
-      const float dy = away.y;
-      const float across = glm::length(flat(away));
-      if (across < 1e-4f || std::abs(dy) >= body.radius) continue;
-      const float needed = std::sqrt(reach * reach - dy * dy);
-      if (needed > across) feet += flat(away) / across * (needed - across);
-    }
+  const float top = body.height - body.radius;
+  const float low = std::min(body.stepHeight + body.radius, top);
+  const glm::vec3 centre = feet + glm::vec3(0.f, 0.5f * (low + top), 0.f);
+  physics.overlapCapsule(centre, reach, (top - low) + 2.f * reach, body.layerMask, overlaps_);
+  for (const Overlap& o : overlaps_) {
+    if (!blocks(o.shape, o.object, o.body, self)) continue;
+    // The point of an overlap lies on the other shape: move the nearest point of the body's axis away
+    // from it sideways until the body is clear. A point straight above or below, or below the rounded
+    // bottom (a step's rim, which the ground search lifts the body onto), gives no sideways way out.
+    const glm::vec3 c = feet + glm::vec3(0.f, std::clamp(o.point.y - feet.y, low, top), 0.f);
+    const glm::vec3 away = c - o.point;
+    const float dy = away.y;
+    const float across = glm::length(flat(away));
+    if (across < 1e-4f || std::abs(dy) >= body.radius) continue;
+    const float needed = std::sqrt(reach * reach - dy * dy);
+    if (needed > across) feet += flat(away) / across * (needed - across);
   }
+  pushOutAnswer_ = feet;
   return feet;
 }
 
@@ -93,7 +119,7 @@ glm::vec3 CapsuleMover::slide(PhysicsWorld& physics, const SceneObject& self, gl
       const glm::vec3 c = columnCentre(feet, i, count);
       physics.sphereCastAll(c, body.radius, dir, length + kSkin, body.layerMask, hits_);
       for (const RayHit& h : hits_) {
-        if (!blocks(h, self)) continue;
+        if (!blocks(h.shape, h.object, h.body, self)) continue;
         // A start overlap carries no surface normal: the way out is away from its touching point.
         glm::vec3 n = flat(h.distance <= 0.f ? c - h.point : h.normal);
         const float nl = glm::length(n);
@@ -126,12 +152,20 @@ glm::vec3 CapsuleMover::slide(PhysicsWorld& physics, const SceneObject& self, gl
 
 CapsuleMover::Ground CapsuleMover::findGround(PhysicsWorld& physics, const SceneObject& self,
                                               const glm::vec3& feet, float depth) {
+  if (recall(groundAsked_, physics, self, feet, depth)) return groundAnswer_;
+  remember(groundAsked_, physics, self, feet, depth);
+  groundAnswer_ = searchGround(physics, self, feet, depth);
+  return groundAnswer_;
+}
+
+CapsuleMover::Ground CapsuleMover::searchGround(PhysicsWorld& physics, const SceneObject& self,
+                                                const glm::vec3& feet, float depth) {
   const float r = body.radius * kProbeShare;
   const glm::vec3 start = feet + glm::vec3(0.f, body.stepHeight + r, 0.f);
   physics.sphereCastAll(start, r, -kUp, body.stepHeight + std::max(depth, 0.f) + 1e-4f, body.layerMask,
                         hits_);
   for (const RayHit& h : hits_) {
-    if (!blocks(h, self)) continue;
+    if (!blocks(h.shape, h.object, h.body, self)) continue;
     if (h.distance <= 0.f) return groundUnderHead(physics, self, feet, depth);
     if (h.normal.y < 0.05f) continue;  // a wall beside the body, grazed on the way down
     // Touched above a step's height: the rim of something beside the body, which the sideways casts keep
@@ -154,7 +188,7 @@ CapsuleMover::Ground CapsuleMover::groundUnderHead(PhysicsWorld& physics, const 
   const glm::vec3 head = feet + glm::vec3(0.f, body.height, 0.f);
   physics.rayCastAll(head, -kUp, body.height + std::max(depth, 0.f), body.layerMask, hits_);
   for (const RayHit& h : hits_) {
-    if (!blocks(h, self) || h.normal.y < kWalkableNormalY) continue;
+    if (!blocks(h.shape, h.object, h.body, self) || h.normal.y < kWalkableNormalY) continue;
     Ground g;
     g.found = true;
     g.walkable = true;
@@ -168,11 +202,19 @@ CapsuleMover::Ground CapsuleMover::groundUnderHead(PhysicsWorld& physics, const 
 bool CapsuleMover::hasHeadroom(PhysicsWorld& physics, const SceneObject& self, const glm::vec3& feet,
                                float rise) {
   if (!(rise > 0.f)) return true;
+  if (recall(headroomAsked_, physics, self, feet, rise)) return headroomAnswer_;
+  remember(headroomAsked_, physics, self, feet, rise);
+  headroomAnswer_ = searchHeadroom(physics, self, feet, rise);
+  return headroomAnswer_;
+}
+
+bool CapsuleMover::searchHeadroom(PhysicsWorld& physics, const SceneObject& self, const glm::vec3& feet,
+                                  float rise) {
   const float r = body.radius * kProbeShare;
   const glm::vec3 top = feet + glm::vec3(0.f, body.height - r, 0.f);
   physics.sphereCastAll(top, r, kUp, rise + kSkin, body.layerMask, hits_);
   for (const RayHit& h : hits_)
-    if (blocks(h, self) && (h.distance <= 0.f || h.normal.y < -0.05f)) return false;
+    if (blocks(h.shape, h.object, h.body, self) && (h.distance <= 0.f || h.normal.y < -0.05f)) return false;
   return true;
 }
 

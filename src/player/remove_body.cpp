@@ -41,6 +41,9 @@ void RemoveBody::releaseStuckArrows(SceneObject& body) {
   body.getAllInChildren<ArrowObject>(arrows, true);
   for (ArrowObject* arrow : arrows) {
     arrow->object().setParent(nullptr);
+    // An arrow that never started (inactive) has not looked up its parts yet.
+    if (!arrow->myRigidbody) arrow->myRigidbody = arrow->object().get<PhysicsBody>();
+    if (!arrow->myBoxCol) arrow->myBoxCol = arrow->object().get<BoxShape>();
     if (PhysicsBody* rigid = arrow->myRigidbody.get()) rigid->setKinematic(false);
     if (BoxShape* box = arrow->myBoxCol.get()) box->isTrigger = false;
     arrow->object().setTag("Usable");

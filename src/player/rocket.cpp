@@ -38,10 +38,9 @@ void Rocket::onFrame() {
   const glm::vec3 flown = now - lastPosition_;
   const float length = glm::length(flown);
   if (length < 1e-5f) return;
-  std::vector<RayHit> hits;
   const SceneObject* shooter = charge ? charge->instigator.get() : nullptr;
   const RayHit* hit =
-      HitDelivery::firstHit(world(), lastPosition_, flown, length, HitDelivery::kShotMask, shooter, hits);
+      HitDelivery::firstHit(world(), lastPosition_, flown, length, HitDelivery::kShotMask, shooter, hits_);
   lastPosition_ = now;
   if (!hit || hit->object == &object() || hit->object->isDescendantOf(object())) return;
   // Blows up just short of the surface, so the surface itself does not shield the blast.

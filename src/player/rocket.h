@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
+#include "engine/physics/ray_hit.h"
 #include "engine/type_registry.h"
 
 namespace sd {
@@ -23,6 +26,7 @@ class Rocket : public Component {
   void blowUp();
   glm::vec3 lastPosition_{0.f};
   float born_ = 0.f;
+  std::vector<RayHit> hits_;  // kept, so a flight allocates nothing once the list has grown
 };
 
 }  // namespace sd

@@ -64,6 +64,23 @@ constexpr std::array<std::string_view, 10> kTagsWithoutMarks = {
 
 }  // namespace
 
+void WeaponEffects::onStart() {
+  // Effects given as templates get their one pooled copy, placed in the scene (not under this object,
+  // which moves with the player) and kept hidden until the first impact.
+  for (Ref<SceneObject>* effect :
+       {&dirtImpact, &metalImpact, &woodImpact, &waterImpact, &glassImpact, &fleshImpact, &stoneImpact}) {
+    SceneObject* model = effect->get();
+    if (!model) continue;
+    bool inScene = false;
+    for (const auto& root : world().sceneRoots()) inScene = inScene || root.get() == &model->root();
+    for (const auto& root : world().keptRoots()) inScene = inScene || root.get() == &model->root();
+    if (inScene) continue;
+    SceneObject& pooled = world().instantiate(*model);
+    pooled.setActive(false);
+    *effect = &pooled;
+  }
+}
+
 WeaponEffects::Material WeaponEffects::materialOf(const std::string& tag) {
   if (tag == "Metal") return {&metalImpact, &metalImpactSounds, &metalImpactSoundsMelee};
   if (tag == "Wood") return {&woodImpact, &woodImpactSounds, &woodImpactSoundsMelee};
@@ -104,7 +121,7 @@ void WeaponEffects::ImpactEffects(Ref<CollisionShape> hitcol, const glm::vec3& h
     const Material m = materialOf(tag);
     impactObj = *m.effect;
     const std::vector<std::string>& sounds = meleeAttack ? *m.meleeSounds : *m.sounds;
-    hitSound = sounds.empty() ? std::string() : sounds[random().range(0, static_cast<int>(sounds.size()))];
+    hitSound = sounds.empty() ? std::string() : sounds[cosmetic_.range(0, static_cast<int>(sounds.size()))];
     if (tag == "Slender") {
       const float step = slenderBarStep(currentWeaponDamage(), prefs().get(keys::LevelUnlock));
       if (step != 0.f && bar) bar->AddValue(step);
@@ -158,7 +175,7 @@ void WeaponEffects::BulletMarks(const RayHit& hit, bool meleeAttack) {
   else if (tag == "Stone")
     marks = &stoneMarks;
   if (marks->empty()) return;
-  const std::string& mark = (*marks)[random().range(0, static_cast<int>(marks->size()))];
+  const std::string& mark = (*marks)[cosmetic_.range(0, static_cast<int>(marks->size()))];
   placeMark(mark, hit);
 }
 

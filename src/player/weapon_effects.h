@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/physics/ray_hit.h"
+#include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/scene_object.h"
 #include "engine/type_registry.h"
@@ -25,15 +26,19 @@ class WeaponEffects : public Component {
  public:
   static void describe(TypeInfo<WeaponEffects>& t);
 
-  // One pooled impact effect per material: switched off, moved to the hit and switched on again.
+  // One pooled impact effect per material: switched off, moved to the hit and switched on again. A
+  // template given here ("@fx_sparks") is copied once at start into the scene, and that copy is the pool.
   Ref<SceneObject> dirtImpact, metalImpact, woodImpact, waterImpact, glassImpact, fleshImpact, stoneImpact;
   Ref<SceneObject> impactObj;  // the effect chosen for the last impact
 
   // Impact sounds per material, for shots and for melee blows.
-  std::vector<std::string> dirtImpactSounds, metalImpactSounds, woodImpactSounds, waterImpactSounds,
-      glassImpactSounds, fleshImpactSounds, stoneImpactSounds;
-  std::vector<std::string> dirtImpactSoundsMelee, metalImpactSoundsMelee, woodImpactSoundsMelee,
-      waterImpactSoundsMelee, glassImpactSoundsMelee, fleshImpactSoundsMelee, stoneImpactSoundsMelee;
+  std::vector<std::string> dirtImpactSounds{"impact_dirt"}, metalImpactSounds{"impact_metal"},
+      woodImpactSounds{"impact_wood"}, waterImpactSounds{"impact_water"}, glassImpactSounds{"impact_glass"},
+      fleshImpactSounds{"impact_flesh"}, stoneImpactSounds{"impact_stone"};
+  std::vector<std::string> dirtImpactSoundsMelee{"melee_hard"}, metalImpactSoundsMelee{"melee_hard"},
+      woodImpactSoundsMelee{"melee_hard"}, waterImpactSoundsMelee{"impact_water"},
+      glassImpactSoundsMelee{"impact_glass"}, fleshImpactSoundsMelee{"melee_flesh"},
+      stoneImpactSoundsMelee{"melee_hard"};
   std::string hitSound;      // the sound chosen for the last impact
   float hitVolumeAmt = 1.f;  // its volume
 
@@ -41,6 +46,8 @@ class WeaponEffects : public Component {
   // "crack", ...), one picked at random for each mark.
   std::vector<std::string> dirtMarks{"bullet"}, metalMarks{"bullet"}, woodMarks{"bullet"},
       glassMarks{"crack"}, stoneMarks{"bullet"}, meleeMarks{"melee"};
+
+  void onStart() override;
 
   void ImpactEffects(Ref<CollisionShape> hitcol, const glm::vec3& hitPoint, bool NpcAttack, bool meleeAttack,
                      const glm::vec3& rayNormal);
@@ -62,6 +69,10 @@ class WeaponEffects : public Component {
   void showEffect(const glm::vec3& hitPoint, const glm::vec3& rayNormal);
   int currentWeaponDamage() const;
   void placeMark(const std::string& mark, const RayHit& hit);
+
+  // Which clip and which mark: looks and sounds only, so they draw from a source of their own and never
+  // change the game's random draws (the same seed plays the same game whatever the effects).
+  Random cosmetic_{0x1f2e3d4cu};
 
   // The script form of BulletMarks: the ray hit as its shape, point and normal.
   void bulletMarksOperation(Ref<CollisionShape> hitcol, glm::vec3 point, glm::vec3 normal, bool meleeAttack);

@@ -26,6 +26,7 @@
 #include "player/camera_control.h"
 #include "player/fps_player.h"
 #include "player/fps_rigid_body_walker.h"
+#include "player/move_player_and_camera.h"
 #include "support/level_world.h"
 
 namespace sd::test {
@@ -76,6 +77,8 @@ struct DamageLevel {
     floor.placement().setPosition(kArena - glm::vec3(0.f, 0.1f, 0.f));
     floor.add<BoxShape>().size = {60.f, 0.2f, 60.f};
     player->FPSWalkerComponent->setEnabled(false);
+    // The level would put the player at a start position a second in.
+    if (auto* mover = player->object().get<MovePlayerAndCamera>()) mover->stopAllRoutines();
     player->object().placement().setPosition(kArena + glm::vec3(0.f, 1.f, 0.f));
   }
   SceneObject& place(const std::string& templateName, glm::vec3 at) {

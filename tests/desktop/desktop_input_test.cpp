@@ -237,3 +237,47 @@ TEST(PointerPolicy, ClickingIntoTheViewCapturesUntilAPanelOpensOrThePausesComes)
 
 }  // namespace
 }  // namespace sd
+
+namespace sd {
+namespace {
+
+// The mouse with its button held, and a finger, drag the fixture menu's scrollbar handle along.
+TEST_F(DesktopInputTest, AHeldMouseOrAFingerDragsTheScrollbar) {
+  ScreenRect r;
+  ASSERT_TRUE(world.ui().screenRect(*world.findPath("/Canvas/Slider"), r));
+  auto* bar = world.findPath("/Canvas/Slider")->get<Scrollbar>();
+  const int y = static_cast<int>(720.f - (r.y + r.h / 2));
+  auto xAt = [&](float share) { return static_cast<int>(r.x + r.w * share); };
+  auto motion = [](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+  };
+  input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, xAt(0.2f), y), world, 1.f);
+  EXPECT_NEAR(bar->value, 0.2f, 0.01f);
+  input.handle(motion(xAt(0.6f), y), world, 1.f);
+  EXPECT_NEAR(bar->value, 0.6f, 0.01f);
+  input.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, xAt(0.6f), y), world, 1.f);
+  input.handle(motion(xAt(0.9f), y), world, 1.f);
+  EXPECT_NEAR(bar->value, 0.6f, 0.01f) << "a mouse moved without its button drags nothing";
+
+  auto finger = [&](Uint32 type, float share) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = (r.x + r.w * share) / 1280.f;
+    e.tfinger.y = static_cast<float>(y) / 720.f;
+    return e;
+  };
+  input.handle(finger(SDL_FINGERDOWN, 0.1f), world, 1.f);
+  input.handle(finger(SDL_FINGERMOTION, 0.4f), world, 1.f);
+  EXPECT_NEAR(bar->value, 0.4f, 0.01f);
+  EXPECT_EQ(world.input().touchCount(), 1);
+  input.handle(finger(SDL_FINGERUP, 0.4f), world, 1.f);
+  EXPECT_EQ(world.input().touchCount(), 0);
+}
+
+}  // namespace
+}  // namespace sd

@@ -21,8 +21,8 @@ bool mentions(const LevelContentReport::Scene& s, const std::string& what) {
 // A closed room and a point in the air: both named, each for its own reason; the open ground is fine.
 TEST(LevelContentReport, NamesWhatIsOffTheMeshAndWhatCannotBeWalkedTo) {
   const auto s = LevelContentReport::buildScene(fs::path(SMASHDOWN_FIXTURES) / "levels", "Walled", "");
-  EXPECT_TRUE(mentions(
-      s, "Walled: /Routes/Route/Shut at (8.0, 0.0, 8.0) cannot be reached from the first start position"))
+  EXPECT_TRUE(
+      mentions(s, "Walled: /Routes/Route/Shut at (8.0, 0.0, 8.0) cannot be reached from the start positions"))
       << testing::PrintToString(s.problems);
   EXPECT_TRUE(
       mentions(s, "Walled: /Routes/Route/Air at (-4.0, 6.0, -4.0) is not on or next to the navigation mesh"))
@@ -84,7 +84,7 @@ TEST(LevelContentReport, ShippedLevelsAreWinnableReachableAndPeopled) {
       gatedZombies |= g.kind == "zombie" && g.modes == "zombie toggle, survival" && g.placed > 0;
     }
     EXPECT_GE(hostileSpawnPoints, 2) << "spawn points that keep hostiles coming in every mode (assault)";
-    EXPECT_EQ(grannies, 5);
+    EXPECT_GE(grannies, 5) << "the five granny slots, and the survival waves' own";
     EXPECT_GE(friendly, 1);
     EXPECT_TRUE(robots && aliens && gatedZombies) << "each monster toggle brings its own group";
   }

@@ -57,6 +57,7 @@ TEST(DecisionRecord, TheDebugViewReadsRoutineReasonSightLinePathAndRoute) {
   yard.bake();
   yard.player({0, 0, 10});
   WaypointGroup& route = yard.route("Route", {{0, 0, 12}, {6, 0, 12}});
+  WaypointGroup& walled = yard.route("Walled", {{0, 1, 2}, {0, 1, 8}});
   AI& npc = yard.npc("Zombie", {0, 0, 0}, [&](AI& a) {
     a.factionNum = 2;
     a.waypointGroup = &route;
@@ -76,6 +77,15 @@ TEST(DecisionRecord, TheDebugViewReadsRoutineReasonSightLinePathAndRoute) {
   std::vector<glm::vec3> points;
   route.routePoints(points);
   EXPECT_EQ(points, (std::vector<glm::vec3>{{0, 0, 12}, {6, 0, 12}}));
+  EXPECT_FALSE(route.legBlocked(0));
+  EXPECT_FALSE(route.legBlocked(1));  // the last waypoint has no leg
+  EXPECT_TRUE(walled.legBlocked(0));
+  // The debug line runs to where the NPC last placed its target, through the wall.
+  npc.lastVisibleTargetPosition = {0, 1.5f, 10};
+  const AI::SightLine debug = npc.debugSightLine();
+  EXPECT_TRUE(debug.blocked);
+  npc.lastVisibleTargetPosition = {0, 1.5f, 3};
+  EXPECT_FALSE(npc.debugSightLine().blocked);
 }
 
 }  // namespace

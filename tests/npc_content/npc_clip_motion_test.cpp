@@ -13,11 +13,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "damage/location_damage.h"
 #include "engine/anim/animation_player.h"
 #include "engine/anim/state_animator.h"
 #include "engine/content_library.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
+#include "npc/ai.h"
 #include "npc_content/npc_templates.h"
 
 namespace sd {
@@ -179,6 +181,30 @@ TEST_F(NpcClips, StateMachinesTurnTheBrainsParametersIntoClips) {
       for (int i = 0; i < 60; ++i) world.step(kFrame);
     }
   }
+}
+
+// Brian sleeps until shot: the hit that wakes him (the player's impact switches the brain on, then calls
+// the zone) jolts him with "gshot" and shows his scream once.
+TEST_F(NpcClips, BrianWakesWithAJoltAndAScream) {
+  const NpcKind& brianKind = kHumanoids[6];
+  ASSERT_STREQ(brianKind.templateName, "npc_brian");
+  SceneObject& brian = spawn(brianKind);
+  AI* brain = brian.get<AI>();
+  ASSERT_NE(brain, nullptr);
+  SceneObject* scream = brian.findChild("Scream");
+  ASSERT_NE(scream, nullptr);
+  EXPECT_FALSE(scream->activeSelf());
+
+  brain->setEnabled(true);
+  brain->brian = true;
+  LocationDamage* chest = brian.findChild("Chest")->get<LocationDamage>();
+  ASSERT_NE(chest, nullptr);
+  chest->hitbrian();
+  world.step(kFrame);
+  AnimationPlayer* player = brian.get<AnimationPlayer>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->isPlaying("gshot"));
+  EXPECT_TRUE(scream->activeSelf()) << "the scream does not show";
 }
 
 }  // namespace

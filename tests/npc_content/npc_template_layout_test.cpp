@@ -13,6 +13,7 @@
 #include "engine/anim/state_animator.h"
 #include "engine/content_library.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/capsule_shape.h"
 #include "engine/physics/collision_shape.h"
 #include "engine/physics/physics_body.h"
 #include "engine/render/mesh_view.h"
@@ -83,13 +84,15 @@ TEST_F(NpcTemplates, EveryHumanoidHasTheFixedLayoutOfZones) {
       }
     }
 
-    // The root: out of the way of every cast, with a trigger volume for props the NPC walks into.
+    // The root: out of the way of every cast. A trigger volume only where it is read: the granny's
+    // contact with props, and the kid's escape zone that knows the kid by its root.
     EXPECT_EQ((1 << root->layer()) & 1059841, 0) << "the root's layer is one NPC sight tests";
     bool hasTrigger = false;
     std::vector<CollisionShape*> rootShapes;
     root->getAll<CollisionShape>(rootShapes);
     for (const CollisionShape* s : rootShapes) hasTrigger = hasTrigger || s->isTrigger;
-    EXPECT_TRUE(hasTrigger);
+    const std::string name = kind.templateName;
+    EXPECT_EQ(hasTrigger, name == "npc_granny" || name == "npc_kid");
     EXPECT_EQ(root->tag(), kind.rootTag);
 
     SceneObject* second = root->child(1);
@@ -246,6 +249,24 @@ TEST_F(NpcTemplates, BrianSleepsUntilShot) {
   SceneObject* head = brian->findChild("Head");
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(head->parent()->get<AI>(), brain);
+}
+
+TEST_F(NpcTemplates, SlenderStaresButDoesNotWalk) {
+  SceneObject* slender = model("npc_slender");
+  ASSERT_NE(slender, nullptr);
+  EXPECT_EQ(slender->tag(), "Slender") << "the player's impacts go by this tag";
+  EXPECT_NE(slender->findComponent("FacePlayer"), nullptr) << "it turns to face the player";
+  EXPECT_EQ(slender->get<AI>(), nullptr);
+  EXPECT_EQ(slender->get<NavAgent>(), nullptr) << "it stands where it is put";
+  const CollisionShape* shape = slender->get<CollisionShape>();
+  ASSERT_NE(shape, nullptr);
+  EXPECT_FALSE(shape->isTrigger);
+  const int playerShotLayers = (1 << 0) | (1 << 1) | (1 << 10) | (1 << 13);
+  EXPECT_NE((1 << slender->layer()) & playerShotLayers, 0) << "the player's shots do not reach its layer";
+  EXPECT_EQ((1 << slender->layer()) & 1059841, 0) << "it would block the NPCs' sight";
+  const auto* body = dynamic_cast<const CapsuleShape*>(shape);
+  ASSERT_NE(body, nullptr);
+  EXPECT_GT(body->height, 2.3f) << "the figure is not tall";
 }
 
 TEST_F(NpcTemplates, ManagerAndSpawnerAreReadyToPlace) {

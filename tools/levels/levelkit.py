@@ -351,6 +351,12 @@ class Level:
             "Player:FPSPlayer.Granny%d" % i: "/Granny%d" % i for i in range(5)}}
         play["set"]["Player:MovePlayerAndCamera.movePos"] = ["/StartPositions/Start%d" % i for i in range(4)]
         parts.append("    " + json.dumps(play, indent=2).replace("\n", "\n    "))
+        # The scene's scenario pieces (tools/scenarios/build_scenarios.py), placed once at the origin.
+        placements = os.path.join(os.path.dirname(__file__), "..", "scenarios", "placements.json")
+        if os.path.exists(placements):
+            placement = json.load(open(placements)).get(self.name)
+            if placement:
+                parts.append("    " + line(placement))
         head = "".join("// " + l + "\n" if l else "//\n" for l in self.comment.strip().split("\n"))
         head += ("// Written by tools/levels/build_levels.py (edit the script and run it again; the output is\n"
                  "// committed so that building the game needs no Python).\n")

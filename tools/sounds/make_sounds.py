@@ -492,6 +492,69 @@ SOUNDS = {
 }
 
 
+# --- breaking props and weapon impacts --------------------------------------------------------------------
+
+def crash(s, rng):
+    """Wood or a casing giving way: a thump and a run of cracks that thin out."""
+    seconds = s.get("seconds", 0.7)
+    thump = decay(tone(lambda t: s.get("thump", 90) * (1 - 0.5 * t), seconds, "sine"), 0.09)
+    out = [0.9 * v for v in thump]
+    t = 0.0
+    while t < seconds * 0.8:
+        start = int(t * RATE)
+        crack = decay(resonator(noise(rng, 0.06), s.get("pitch", 900) * rng.uniform(0.7, 1.4), 400), 0.02)
+        level = 4.0 * (1 - t / seconds)
+        for i, v in enumerate(crack):
+            if start + i < len(out):
+                out[start + i] += level * v
+        t += rng.uniform(0.02, 0.09) * (1 + 2 * t / seconds)
+    return envelope(out, 0.001, 0.05)
+
+
+def shatter(s, rng):
+    """Glass or pottery breaking: a bright smash and shards tinkling down."""
+    seconds = s.get("seconds", 0.9)
+    smash = decay(highpass(noise(rng, seconds), s.get("cutoff", 2500)), 0.06)
+    out = list(smash)
+    for _ in range(s.get("shards", 14)):
+        start = int(rng.uniform(0.03, seconds * 0.8) * RATE)
+        f = rng.uniform(s.get("low", 2500), s.get("high", 6000))
+        ping = decay(tone(lambda t, f=f: f, 0.12, "sine"), 0.04)
+        for i, v in enumerate(ping):
+            if start + i < len(out):
+                out[start + i] += 0.35 * v
+    return envelope(out, 0.001, 0.05)
+
+
+def thud(s, rng):
+    """A bullet or blade meeting something: a short knock, bright or dull by the material."""
+    seconds = s.get("seconds", 0.15)
+    knock = decay(resonator(noise(rng, seconds), s.get("pitch", 500), s.get("width", 300)), s.get("decay", 0.03))
+    return envelope([5.0 * v for v in knock], 0.0005, 0.02)
+
+
+RECIPES.update({f.__name__: f for f in (crash, shatter, thud)})
+
+SOUNDS.update({
+    # Props breaking (their own break sound, heard where they stood).
+    "break_wood": ("crash", {"pitch": 800, "thump": 85, "seconds": 0.8}),
+    "break_tv": ("crash", {"pitch": 1400, "thump": 70, "seconds": 0.7}),
+    "break_glass": ("shatter", {"cutoff": 3000, "low": 3000, "high": 7000, "shards": 16, "seconds": 0.9}),
+    "break_ceramic": ("shatter", {"cutoff": 1800, "low": 1500, "high": 4000, "shards": 12, "seconds": 0.8}),
+
+    # Where the player's shots and blows land, by material.
+    "impact_dirt": ("thud", {"pitch": 250, "width": 400, "decay": 0.03}),
+    "impact_metal": ("clank", {"pitch": 900, "seconds": 0.3}),
+    "impact_wood": ("thud", {"pitch": 600, "width": 250, "decay": 0.04}),
+    "impact_glass": ("shatter", {"cutoff": 3500, "low": 3500, "high": 7500, "shards": 5, "seconds": 0.35}),
+    "impact_flesh": ("squish", {"high": 700, "low": 300, "seconds": 0.15}),
+    "impact_stone": ("thud", {"pitch": 1200, "width": 500, "decay": 0.02}),
+    "impact_water": ("squish", {"high": 1400, "low": 900, "seconds": 0.25}),
+    "melee_flesh": ("whack", {"pitch": 180, "seconds": 0.22}),
+    "melee_hard": ("whack", {"pitch": 700, "seconds": 0.2}),
+})
+
+
 def render(name):
     recipe, settings = SOUNDS[name]
     rng = random.Random(zlib.crc32(name.encode()))

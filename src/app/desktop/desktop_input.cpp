@@ -55,25 +55,39 @@ void DesktopInput::handle(const SDL_Event& event, World& world, float pixelsPerP
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) break;
+      if (event.key.keysym.scancode == SDL_SCANCODE_F3) {
+        if (event.type == SDL_KEYDOWN) debugViewToggle_ = true;
+        break;
+      }
       if (auto action = actionOfKey(event.key.keysym.scancode))
         input.setHeld(*action, event.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION:
-      if (captured_ && event.motion.which != SDL_TOUCH_MOUSEID)
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (captured_)
         // Screen y grows downwards; looking up is a positive look axis.
         input.addLook(static_cast<float>(event.motion.xrel) * kLookPerPixel,
                       -static_cast<float>(event.motion.yrel) * kLookPerPixel);
+      else if (mouseHeld_)
+        world.ui().pointerMove(static_cast<float>(event.motion.x) * pixelsPerPoint,
+                               static_cast<float>(event.motion.y) * pixelsPerPoint);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (event.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      const float x = static_cast<float>(event.button.x) * pixelsPerPoint;
+      const float y = static_cast<float>(event.button.y) * pixelsPerPoint;
       if (captured_) {
         if (auto action = actionOfMouseButton(event.button.button)) input.setHeld(*action, down);
-      } else if (down && event.button.button == SDL_BUTTON_LEFT) {
-        if (!world.ui().pressAt(static_cast<float>(event.button.x) * pixelsPerPoint,
-                                static_cast<float>(event.button.y) * pixelsPerPoint))
-          missedPress_ = true;
+      } else if (event.button.button == SDL_BUTTON_LEFT) {
+        if (down) {
+          mouseHeld_ = true;
+          if (!world.ui().pointerDown(x, y)) missedPress_ = true;
+        } else if (mouseHeld_) {
+          mouseHeld_ = false;
+          world.ui().pointerUp(x, y);
+        }
       }
       break;
     }
@@ -84,13 +98,27 @@ void DesktopInput::handle(const SDL_Event& event, World& world, float pixelsPerP
     case SDL_FINGERDOWN:
       ++touches_;
       input.setTouchCount(touches_);
-      // Finger positions come as fractions of the window.
-      world.ui().pressAt(event.tfinger.x * static_cast<float>(world.screen().width),
-                         event.tfinger.y * static_cast<float>(world.screen().height));
+      // The first finger presses and drags; others only count as touches. Finger positions come as
+      // fractions of the window.
+      if (touches_ == 1) {
+        gestureFinger_ = event.tfinger.fingerId;
+        world.ui().pointerDown(event.tfinger.x * static_cast<float>(world.screen().width),
+                               event.tfinger.y * static_cast<float>(world.screen().height));
+      }
+      break;
+    case SDL_FINGERMOTION:
+      if (touches_ > 0 && event.tfinger.fingerId == gestureFinger_)
+        world.ui().pointerMove(event.tfinger.x * static_cast<float>(world.screen().width),
+                               event.tfinger.y * static_cast<float>(world.screen().height));
       break;
     case SDL_FINGERUP:
       touches_ = touches_ > 0 ? touches_ - 1 : 0;
       input.setTouchCount(touches_);
+      if (event.tfinger.fingerId == gestureFinger_) {
+        gestureFinger_ = -1;
+        world.ui().pointerUp(event.tfinger.x * static_cast<float>(world.screen().width),
+                             event.tfinger.y * static_cast<float>(world.screen().height));
+      }
       break;
     default:
       break;
@@ -109,6 +137,11 @@ void DesktopInput::updateAxes(World& world, const std::uint8_t* keyboard) const 
 void DesktopInput::setCaptured(bool captured, World& world) {
   if (captured == captured_) return;
   captured_ = captured;
+  // A drag under way when play takes the mouse ends where it is.
+  if (captured && mouseHeld_) {
+    mouseHeld_ = false;
+    world.ui().pointerCancel();
+  }
   // The click that closed a menu must not keep firing, and a shot held when a menu opens ends there.
   world.input().setHeld(InputAction::Fire, false);
   world.input().setHeld(InputAction::Zoom, false);

@@ -22,6 +22,12 @@ class DesktopInput {
   // While captured the mouse looks and fires; while free it points and presses.
   void setCaptured(bool captured, World& world);
   bool captured() const { return captured_; }
+  // True once after F3 was pressed: the NPC debug view goes on or off.
+  bool takeDebugViewToggle() {
+    const bool toggle = debugViewToggle_;
+    debugViewToggle_ = false;
+    return toggle;
+  }
   // True once after a click of the free pointer that no UI element took.
   bool takeMissedPress() {
     const bool missed = missedPress_;
@@ -33,6 +39,9 @@ class DesktopInput {
   bool captured_ = false;
   int touches_ = 0;
   bool missedPress_ = false;
+  bool debugViewToggle_ = false;
+  bool mouseHeld_ = false;           // the left button went down on the free pointer
+  SDL_FingerID gestureFinger_ = -1;  // the finger that presses and drags
 };
 
 }  // namespace sd

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/desktop/font_atlas.h"
+#include "app/desktop/line_renderer.h"
+#include "app/desktop/npc_debug_view.h"
 #include "app/desktop/scene_renderer.h"
 #include "app/desktop/screen_overlay.h"
 #include "app/desktop/texture_cache.h"
@@ -25,12 +27,22 @@ class DesktopPresenter {
   void draw(World& world, const std::vector<UiDrawItem>& layout, int width, int height, float pointerX,
             float pointerY);
 
+  // The NPC debug view (F3) over the scene.
+  void setDebugView(bool on) { debugView_ = on; }
+  bool debugView() const { return debugView_; }
+
  private:
   FontAtlas font_;
   TextureCache textures_;
   UiRenderer ui_;
   SceneRenderer scene_;
   ScreenOverlay overlay_;
+  LineRenderer lines_;
+  NpcDebugView npcView_;
+  DebugDraw debugDraw_;
+  bool debugView_ = false;
+
+  void drawDebugView(World& world, int width, int height);
 };
 
 }  // namespace sd

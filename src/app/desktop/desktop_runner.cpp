@@ -12,6 +12,7 @@
 #include "app/desktop/png_image.h"
 #include "app/desktop/pointer_policy.h"
 #include "app/desktop/sdl_audio_backend.h"
+#include "app/desktop/window_lifecycle.h"
 #include "engine/audio/audio_service.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
@@ -65,6 +66,7 @@ int runDesktop(World& world, const RunOptions& options) {
     world.log().errorf("Cannot draw the game: {}", error);
     return 2;
   }
+  presenter.setDebugView(options.debugView);
 
   if (!options.mute) {
     auto speakers = std::make_unique<SdlAudioBackend>(world.log());
@@ -82,8 +84,7 @@ int runDesktop(World& world, const RunOptions& options) {
   const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   float frameSeconds = options.dtGiven ? options.dt : 1.f / 60.f;
   bool running = true;
-  bool focused = true;
-  bool backgrounded = false;
+  WindowLifecycle lifecycle;
   // Buttons light up under the pointer only once a person has moved the mouse, so a pointer that merely
   // rests on the window (virtual displays, screenshots) changes nothing in the picture.
   bool pointerMoved = false;
@@ -94,33 +95,22 @@ int runDesktop(World& world, const RunOptions& options) {
   while (running) {
     SDL_Event event;
     const float pixelsPerPoint = window.pixelsPerPoint();
-    while (SDL_PollEvent(&event)) {
+    // In the background no frames run: sleep until the window comes back (or closes).
+    bool haveEvent = lifecycle.runsFrames() ? SDL_PollEvent(&event) != 0 : SDL_WaitEvent(&event) != 0;
+    while (haveEvent) {
       if (event.type == SDL_QUIT) running = false;
       if (event.type == SDL_WINDOWEVENT && event.window.windowID == window.id()) {
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            running = false;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-          case SDL_WINDOWEVENT_MINIMIZED:
-            focused = false;
-            if (!backgrounded) world.applicationPause(true);
-            backgrounded = true;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED:
-            focused = true;
-            if (backgrounded) world.applicationPause(false);
-            backgrounded = false;
-            break;
-          default:
-            break;
-        }
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+        lifecycle.handle(event.window.event, world);
       }
       input.handle(event, world, pixelsPerPoint);
+      if (!running) break;
+      haveEvent = lifecycle.runsFrames() ? SDL_PollEvent(&event) != 0 : SDL_WaitEvent(&event) != 0;
     }
     if (!running) break;
+    if (lifecycle.takeResumed()) lastTick = SDL_GetPerformanceCounter();
     input.updateAxes(world, SDL_GetKeyboardState(nullptr));
+    if (input.takeDebugViewToggle()) presenter.setDebugView(!presenter.debugView());
 
     int width = 0, height = 0;
     window.drawableSize(width, height);
@@ -133,7 +123,7 @@ int runDesktop(World& world, const RunOptions& options) {
     // One layout serves the pointer rule and the drawing.
     const std::vector<UiDrawItem>& layout = world.ui().layout();
     if (input.takeMissedPress()) pointer.pressMissed(world, layout);
-    input.setCaptured(focused && !pointer.wantsFreePointer(world, layout), world);
+    input.setCaptured(lifecycle.focused() && !pointer.wantsFreePointer(world, layout), world);
     window.setMouseCaptured(input.captured());
     float pointerX = -1.f, pointerY = -1.f;
     if (!input.captured() && SDL_GetMouseFocus() == window.handle()) {

@@ -24,6 +24,7 @@ void PhysicsWorld::rayCastAll(const glm::vec3& origin, const glm::vec3& directio
   cb.to = toBullet(to);
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
   impl_->rawHits.clear();
+  ++impl_->queries;
   impl_->dynamics.rayTest(cb.from, cb.to, cb);
   impl_->finishHits(maxDistance, hits);
 }
@@ -50,6 +51,7 @@ bool PhysicsWorld::lineCast(const glm::vec3& from, const glm::vec3& to, int laye
   cb.mask = static_cast<std::uint32_t>(layerMask);
   cb.hitTriggers = queriesHitTriggers;
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  ++impl_->queries;
   impl_->dynamics.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
   return cb.hasHit();
 }
@@ -89,6 +91,7 @@ void PhysicsWorld::sweepAll(const btConvexShape& shape, const glm::vec3& origin,
   sweep.out = &impl_->rawHits;
   const btTransform from(btQuaternion::getIdentity(), toBullet(origin));
   const btTransform to(btQuaternion::getIdentity(), toBullet(origin + unit * maxDistance));
+  ++impl_->queries;
   impl_->dynamics.convexSweepTest(&shape, from, to, sweep, 0.f);
 
   // The sweep does not see what the shape already overlaps where it starts.
@@ -106,4 +109,94 @@ void PhysicsWorld::sweepAll(const btConvexShape& shape, const glm::vec3& origin,
 
   impl_->finishHits(maxDistance, hits);
 }
+namespace {
+
+struct OverlapPoints : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld::Impl* impl = nullptr;
+  const btCollisionObject* probe = nullptr;
+  std::uint32_t mask = 0;
+  bool hitTriggers = true;
+  std::vector<PhysicsWorld::Impl::RawOverlap>* out = nullptr;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0.f) return 0;
+    const bool firstIsProbe = w0->getCollisionObject() == probe;
+    PhysicsShapeSlot* s = PhysicsWorld::Impl::shapeOf(
+        firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(), firstIsProbe ? index1 : index0);
+    if (!s) return 0;
+    Overlap o;
+    o.shape = s->shape;
+    o.object = &s->shape->object();
+    o.body = s->body ? s->body->body : nullptr;
+    o.point = toGlm(firstIsProbe ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+    // Bullet's normal points from the second object towards the first.
+    const glm::vec3 n = toGlm(cp.m_normalWorldOnB);
+    o.normal = firstIsProbe ? n : -n;
+    o.depth = -cp.getDistance();
+    out->push_back({s->serial, static_cast<std::uint32_t>(out->size()), o});
+    return 0;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, int layerMask,
+                                 std::vector<Overlap>& out) {
+  out.clear();
+  if (!(radius > 0.f) || !std::isfinite(radius)) return;
+  btSphereShape sphere(radius);
+  overlapAll(sphere, centre, layerMask, out);
+}
+
+void PhysicsWorld::overlapCapsule(const glm::vec3& centre, float radius, float height, int layerMask,
+                                  std::vector<Overlap>& out) {
+  out.clear();
+  if (!(radius > 0.f) || !std::isfinite(radius) || !(height >= 2.f * radius) || !std::isfinite(height))
+    return;
+  btCapsuleShape capsule(radius, height - 2.f * radius);
+  overlapAll(capsule, centre, layerMask, out);
+}
+
+void PhysicsWorld::overlapAll(const btConvexShape& shape, const glm::vec3& centre, int layerMask,
+                              std::vector<Overlap>& out) {
+  out.clear();
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) return;
+  if (impl_->needsSync) impl_->syncAll();
+  ++impl_->queries;
+  btCollisionObject probe;
+  probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBullet(centre)));
+  auto& raw = impl_->rawOverlaps;
+  raw.clear();
+  OverlapPoints points;
+  points.impl = impl_.get();
+  points.probe = &probe;
+  points.mask = static_cast<std::uint32_t>(layerMask);
+  points.hitTriggers = queriesHitTriggers;
+  points.out = &raw;
+  impl_->dynamics.contactTest(&probe, points);
+  std::sort(raw.begin(), raw.end(), [](const Impl::RawOverlap& a, const Impl::RawOverlap& b) {
+    if (a.serial != b.serial) return a.serial < b.serial;
+    if (a.overlap.depth != b.overlap.depth) return a.overlap.depth > b.overlap.depth;
+    return a.order < b.order;
+  });
+  for (const auto& r : raw) out.push_back(r.overlap);
+  raw.clear();
+}
+
+std::uint64_t PhysicsWorld::solidChangeCount(int layerMask) const {
+  std::uint64_t sum = 0;
+  const auto mask = static_cast<std::uint32_t>(layerMask);
+  for (int layer = 0; layer < 32; ++layer)
+    if ((mask >> layer) & 1u) sum += impl_->layerChanges[layer];
+  return sum;
+}
+
+std::uint64_t PhysicsWorld::queryCount() const {
+  return impl_->queries;
+}
+
 }  // namespace sd

@@ -129,9 +129,8 @@ void PhysicsWorld::Impl::collectTriggers() {
     }
   }
   triggerPairs.swap(triggerScratch);
-  // Exits first, then enters, then stays, each in pair order. The pairs are unique, so ordering by kind
-  // and then by pair gives what a stable sort by kind would, without the buffer a stable sort allocates
-  // every step.
+  // Exits first, then enters, then stays, each in pair order. Pairs are unique within a kind, so an
+  // ordinary sort on (kind, pair) gives that order without the scratch buffer a stable sort takes.
   std::sort(triggerEvents.begin(), triggerEvents.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
     auto rank = [](TriggerEventKind k) {
       return k == TriggerEventKind::Exit ? 0 : (k == TriggerEventKind::Enter ? 1 : 2);

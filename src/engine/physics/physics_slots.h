@@ -51,6 +51,7 @@ struct PhysicsShapeSlot {
   glm::vec3 appliedPosition{0.f};
   glm::quat appliedRotation{1.f, 0.f, 0.f, 0.f};
   std::uint64_t poseCount = 0;  // the placement's change count when the pose was last applied
+  int layer = -1;               // the object's layer as last seen, to notice a change
 };
 
 struct PhysicsBodySlot {

@@ -102,6 +102,8 @@ void PhysicsWorld::Impl::placeShape(PhysicsShapeSlot& slot) {
   slot.poseCount = slot.shape->object().placement().changeCount();
   slot.object->setWorldTransform(toBullet(slot.appliedPosition, slot.appliedRotation));
   dynamics.addCollisionObject(slot.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  slot.layer = slot.shape->object().layer();
+  if (!slot.key.isTrigger) solidChanged(slot.layer);
 }
 
 void PhysicsWorld::Impl::unplaceShape(PhysicsShapeSlot& slot) {
@@ -116,6 +118,7 @@ void PhysicsWorld::Impl::unplaceShape(PhysicsShapeSlot& slot) {
   if (slot.object) {
     dynamics.removeCollisionObject(slot.object.get());
     slot.object.reset();
+    if (!slot.key.isTrigger) solidChanged(slot.shape->object().layer());
   }
   slot.geometry.reset();
   slot.meshData.reset();
@@ -207,6 +210,7 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsBodySlot& slot) {
   }
   dynamics.addRigidBody(&rigid, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   slot.inWorld = true;
+  solidChanged(slot.body->object().layer());
 }
 
 // --- transforms ---
@@ -218,6 +222,12 @@ void PhysicsWorld::Impl::syncShape(PhysicsShapeSlot& slot) {
     placeShape(slot);
     (void)hadBody;
     return;
+  }
+  if (const int layer = slot.shape->object().layer(); layer != slot.layer) {
+    // Casts test the layer when they run; movers that remember what they found must hear of it.
+    if (slot.layer >= 0) solidChanged(slot.layer);
+    solidChanged(layer);
+    slot.layer = layer;
   }
   if (!slot.object) return;
   // Most shapes are scenery that never moves: one comparison of change counts tells.
@@ -232,6 +242,7 @@ void PhysicsWorld::Impl::syncShape(PhysicsShapeSlot& slot) {
   slot.appliedRotation = rotation;
   slot.object->setWorldTransform(toBullet(position, rotation));
   dynamics.updateSingleAabb(slot.object.get());
+  if (!slot.key.isTrigger) solidChanged(slot.layer);
 }
 
 void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
@@ -257,6 +268,8 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
     // Moved by hand: a teleport, not a motion.
     rigid.setInterpolationWorldTransform(pose);
     rigid.activate(true);
+  } else {
+    solidChanged(slot.body->object().layer());
   }
   if (slot.inWorld) dynamics.updateSingleAabb(&rigid);
 }
@@ -378,6 +391,7 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
     impl_->dynamics.removeConstraint(slot->rigid->getConstraintRef(0));
   if (slot->inWorld) impl_->dynamics.removeRigidBody(slot->rigid.get());
   slot->inWorld = false;
+  impl_->solidChanged(body.object().layer());
   body.slot_ = nullptr;
   body.physics_ = nullptr;
   std::vector<PhysicsShapeSlot*> children;

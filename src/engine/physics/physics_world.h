@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/physics/contact.h"
+#include "engine/physics/overlap.h"
 #include "engine/physics/ray_hit.h"
 #include "engine/service.h"
 
@@ -61,6 +63,24 @@ class PhysicsWorld : public Service {
   // Whether anything lies on the line (no hit list).
   bool lineCast(const glm::vec3& from, const glm::vec3& to, int layerMask);
 
+  // --- overlaps: every point where a probe touches or enters a shape; `out` is cleared and refilled ---
+  // Ordered by shape (in the order shapes joined the world), then deepest first. One query stands in for
+  // a column of sphere casts when all that is wanted is what already overlaps. Triggers follow
+  // queriesHitTriggers, as for casts.
+  void overlapSphere(const glm::vec3& centre, float radius, int layerMask, std::vector<Overlap>& out);
+  // An upright capsule, `height` from end to end (at least 2 × radius).
+  void overlapCapsule(const glm::vec3& centre, float radius, float height, int layerMask,
+                      std::vector<Overlap>& out);
+
+  // Grows whenever something that can block a mover changes on one of the mask's layers: a solid static
+  // shape or a kinematic body placed, moved, removed, resized or moved to another layer. Dynamic bodies
+  // and triggers do not count. A mover that remembers its last answer compares this to know the answer
+  // still holds.
+  std::uint64_t solidChangeCount(int layerMask) const;
+
+  // Queries run so far (casts and overlaps), for benchmarks and the dump.
+  std::uint64_t queryCount() const;
+
   // Contacts between the two shapes (collisions and trigger reports) stop, or start again. Casts are not
   // affected. The setting stays with the shapes while they live, through disabling and enabling. For a
   // body made of several shapes, two bodies stop colliding once every pair of their shapes is ignored.
@@ -91,6 +111,8 @@ class PhysicsWorld : public Service {
   struct Impl;
 
  private:
+  void overlapAll(const btConvexShape& shape, const glm::vec3& centre, int layerMask,
+                  std::vector<Overlap>& out);
   void sweepAll(const btConvexShape& shape, const glm::vec3& origin, const glm::vec3& direction,
                 float maxDistance, int layerMask, std::vector<RayHit>& hits);
 

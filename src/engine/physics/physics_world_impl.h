@@ -229,6 +229,18 @@ struct PhysicsWorld::Impl {
 
   PhysicsShapeSlot* slotOf(const CollisionShape& s) const { return s.slot_; }
 
+  // Changes of what can block a mover, per layer: solid static shapes and kinematic bodies placed,
+  // moved, removed or rebuilt. Dynamic bodies and triggers do not count.
+  std::uint64_t layerChanges[32] = {};
+  std::uint64_t queries = 0;
+  struct RawOverlap {
+    std::uint64_t serial;
+    std::uint32_t order;  // as reported: ties keep it, without a stable sort's buffer
+    Overlap overlap;
+  };
+  std::vector<RawOverlap> rawOverlaps;
+  void solidChanged(int layer) { ++layerChanges[static_cast<unsigned>(layer) & 31u]; }
+
   // --- geometry, bodies and transforms (physics_world.cpp) ---
   bool buildGeometry(PhysicsShapeSlot& slot);
   static void shapePose(const CollisionShape& shape, glm::vec3& position, glm::quat& rotation);

@@ -4,12 +4,14 @@
 #include <charconv>
 
 #include "engine/scene_object.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/world.h"
 
 namespace sd {
 
 const std::vector<UiDrawItem>& Ui::layout() {
   items_.clear();
+  scrollViews_.clear();
   canvases_.clear();
   world_.findAllComponents<UiCanvas>(canvases_);
   // Insertion sort: stable like the drawing order needs, and unlike std::stable_sort it takes no buffer
@@ -37,6 +39,7 @@ void Ui::visit(SceneObject& object, const ScreenRect& parentRect, float scale) {
   const ScreenRect pixels{rect.x * scale, rect.y * scale, rect.w * scale, rect.h * scale};
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
+    if (auto* view = dynamic_cast<ScrollView*>(c.get())) scrollViews_.push_back({view, pixels, scale});
     if (dynamic_cast<UiImage*>(c.get()))
       items_.push_back({UiItemKind::Image, c.get(), pixels, scale});
     else if (dynamic_cast<Button*>(c.get()))
@@ -59,27 +62,116 @@ bool Ui::screenRect(const SceneObject& object, ScreenRect& out) {
   return false;
 }
 
-Component* Ui::pressAt(float x, float yFromTop) {
-  const float y = static_cast<float>(world_.screen().height) - yFromTop;
+const UiDrawItem* Ui::topmostAt(float x, float y) {
   const auto& items = layout();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!it->rect.contains(x, y)) continue;
     if (it->kind == UiItemKind::Text) continue;  // texts never take presses
     if (it->kind == UiItemKind::Image && !static_cast<UiImage*>(it->element)->raycastTarget) continue;
-    if (it->kind == UiItemKind::Button) {
-      auto* b = static_cast<Button*>(it->element);
-      if (b->interactable) b->click();
-      return b;
-    }
-    if (it->kind == UiItemKind::Scrollbar) {
-      auto* s = static_cast<Scrollbar*>(it->element);
-      s->setValue(it->rect.w > 0 ? (x - it->rect.x) / it->rect.w : 0.f);
-      return s;
-    }
-    // An image: a button on the same object (drawn just above) would have been met first.
-    return it->element;
+    return &*it;
   }
   return nullptr;
+}
+
+void Ui::moveScrollbar(Scrollbar& bar, const ScreenRect& rect, float x, float y) {
+  if (rect.w >= rect.h)
+    bar.setValue(rect.w > 0 ? (x - rect.x) / rect.w : 0.f);
+  else
+    bar.setValue(rect.h > 0 ? (y - rect.y) / rect.h : 0.f);
+  callUiOperations(world_, bar.object(), bar.onDrag, "Scrollbar");
+}
+
+Component* Ui::pressAt(float x, float yFromTop) {
+  const float y = static_cast<float>(world_.screen().height) - yFromTop;
+  const UiDrawItem* hit = topmostAt(x, y);
+  if (!hit) return nullptr;
+  if (hit->kind == UiItemKind::Button) {
+    auto* b = static_cast<Button*>(hit->element);
+    if (b->interactable) b->click();
+    return b;
+  }
+  if (hit->kind == UiItemKind::Scrollbar) {
+    auto* s = static_cast<Scrollbar*>(hit->element);
+    moveScrollbar(*s, hit->rect, x, y);
+    return s;
+  }
+  // An image: a button on the same object (drawn just above) would have been met first.
+  return hit->element;
+}
+
+bool Ui::pointerDown(float x, float yFromTop) {
+  gesture_ = Gesture::None;
+  const float y = static_cast<float>(world_.screen().height) - yFromTop;
+  const UiDrawItem* hit = topmostAt(x, y);
+  if (hit && hit->kind == UiItemKind::Scrollbar) {
+    auto* bar = static_cast<Scrollbar*>(hit->element);
+    gesture_ = Gesture::DragScrollbar;
+    gestureBar_ = Ref<Scrollbar>(bar);
+    moveScrollbar(*bar, hit->rect, x, y);
+    return true;
+  }
+  // The topmost scroll view under the point, unless what was hit lies outside it (a panel over it).
+  const ScrollViewItem* view = nullptr;
+  for (auto it = scrollViews_.rbegin(); it != scrollViews_.rend(); ++it) {
+    if (!it->rect.contains(x, y)) continue;
+    const SceneObject& own = it->view->object();
+    if (hit && &hit->element->object() != &own && !hit->element->object().isDescendantOf(own)) continue;
+    view = &*it;
+    break;
+  }
+  if (!view || !view->view->content) return pressAt(x, yFromTop) != nullptr;
+  gesture_ = Gesture::PendingPress;
+  gestureX_ = x;
+  gestureY_ = yFromTop;
+  gestureView_ = Ref<ScrollView>(view->view);
+  contentStart_ = view->view->content->anchoredPosition;
+  gestureScale_ = view->scale > 0.f ? view->scale : 1.f;
+  return true;
+}
+
+void Ui::pointerMove(float x, float yFromTop) {
+  switch (gesture_) {
+    case Gesture::None:
+      return;
+    case Gesture::DragScrollbar: {
+      Scrollbar* bar = gestureBar_.get();
+      if (!bar) break;
+      ScreenRect rect;
+      if (!screenRect(bar->object(), rect)) break;
+      moveScrollbar(*bar, rect, x, static_cast<float>(world_.screen().height) - yFromTop);
+      return;
+    }
+    case Gesture::PendingPress: {
+      const float dx = x - gestureX_, dy = yFromTop - gestureY_;
+      if (dx * dx + dy * dy <= kDragStartPixels * kDragStartPixels) return;
+      gesture_ = Gesture::DragView;
+      [[fallthrough]];
+    }
+    case Gesture::DragView: {
+      ScrollView* view = gestureView_.get();
+      if (!view || !view->isActiveAndEnabled()) break;
+      // Screen y runs down, canvas y up; pixels to canvas units by the canvas scale.
+      const glm::vec2 moved{(x - gestureX_) / gestureScale_, -(yFromTop - gestureY_) / gestureScale_};
+      view->dragTo(contentStart_ + moved);
+      return;
+    }
+  }
+  gesture_ = Gesture::None;  // what was dragged is gone
+}
+
+void Ui::pointerCancel() {
+  gesture_ = Gesture::None;
+  gestureView_.reset();
+  gestureBar_.reset();
+}
+
+void Ui::pointerUp(float, float) {
+  const Gesture ended = gesture_;
+  gesture_ = Gesture::None;
+  gestureView_.reset();
+  gestureBar_.reset();
+  // Let go without moving: the press it held back goes where it started.
+  if (ended == Gesture::PendingPress) pressAt(gestureX_, gestureY_);
 }
 
 void Ui::label(float x, float y, float w, float h, std::string_view text, int fontSize, Color color,

@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/ref.h"
 #include "engine/type_registry.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_rect.h"
@@ -13,6 +16,7 @@ namespace sd {
 class World;
 class SceneObject;
 class Component;
+class ScrollView;
 
 enum class UiItemKind { Image, Button, Scrollbar, Text };
 
@@ -47,6 +51,19 @@ class Ui {
   // element that took it (a button that was clicked, or whatever blocked it), null when none.
   Component* pressAt(float x, float yFromTop);
 
+  // --- pointer gestures of a person (the mouse with its button held, a finger) ---
+  // A press inside a scroll view waits: moved further than kDragStartPixels it becomes a drag of the
+  // view's content (and presses nothing); let go before that, it presses where it started. A press on a
+  // scrollbar drags its handle until let go. Any other press is a press at once, as pressAt. Screen
+  // pixels, origin top left. pointerDown returns false when nothing was there to take the press.
+  static constexpr float kDragStartPixels = 8.f;
+  bool pointerDown(float x, float yFromTop);
+  void pointerMove(float x, float yFromTop);
+  void pointerUp(float x, float yFromTop);
+  // Ends a gesture without pressing anything (the pointer was taken for play).
+  void pointerCancel();
+  bool dragging() const { return gesture_ == Gesture::DragView || gesture_ == Gesture::DragScrollbar; }
+
   // Immediate-mode labels: cleared before the frame's onGui pass.
   void beginGui() { labelCount_ = 0; }
   void label(float x, float y, float w, float h, std::string_view text, int fontSize, Color color,
@@ -56,9 +73,25 @@ class Ui {
 
  private:
   void visit(SceneObject& object, const ScreenRect& parentRect, float scale);
+  const UiDrawItem* topmostAt(float x, float y);  // y up
+  void moveScrollbar(Scrollbar& bar, const ScreenRect& rect, float x, float y);
+
+  struct ScrollViewItem {
+    ScrollView* view;
+    ScreenRect rect;  // pixels, y up
+    float scale;
+  };
+  enum class Gesture { None, PendingPress, DragView, DragScrollbar };
 
   World& world_;
   std::vector<UiDrawItem> items_;
+  std::vector<ScrollViewItem> scrollViews_;
+  Gesture gesture_ = Gesture::None;
+  float gestureX_ = 0, gestureY_ = 0;  // where it started, pixels from the top left
+  Ref<ScrollView> gestureView_;
+  glm::vec2 contentStart_{0.f};
+  float gestureScale_ = 1.f;
+  Ref<Scrollbar> gestureBar_;
   std::vector<UiCanvas*> canvases_;
   std::vector<GuiLabel> labels_;
   std::size_t labelCount_ = 0;

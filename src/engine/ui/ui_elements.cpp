@@ -54,7 +54,8 @@ void UiImage::describe(TypeInfo<UiImage>& t) {
 void Scrollbar::describe(TypeInfo<Scrollbar>& t) {
   t.field("value", &Scrollbar::value)
       .field("handleSize", &Scrollbar::handleSize)
-      .field("color", &Scrollbar::color);
+      .field("color", &Scrollbar::color)
+      .field("onDrag", &Scrollbar::onDrag);
 }
 
 void Button::describe(TypeInfo<Button>& t) {

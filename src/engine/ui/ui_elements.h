@@ -79,12 +79,15 @@ class UiImage : public Component {
   bool raycastTarget = true;
 };
 
+// A bar with a handle; a person pressing or dragging it sets `value` from where the pointer is along it
+// and calls each entry of `onDrag` (as a button's list).
 class Scrollbar : public Component {
  public:
   static void describe(TypeInfo<Scrollbar>& t);
   float value = 0.f;  // 0 to 1
   float handleSize = 0.2f;
   Color color{0.8f, 0.8f, 0.8f, 1.f};
+  std::vector<std::string> onDrag;
   void setValue(float v) { value = v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 };
 
