@@ -61,9 +61,14 @@ std::string errorText(sqlite3* db, int rc) {
 }
 
 // Damage means the file itself is bad and is worth moving aside; anything else (locked, disk full,
-// out of memory) says nothing about the file and must never cost the player the file.
+// out of memory) says nothing about the file and must never cost the player the file. A header that
+// claims a format this SQLite cannot read comes back as a plain error, but it is the file too: left in
+// place, the store could never be used again.
 Verdict failure(sqlite3* db, int rc) {
-  return {isDamage(rc) ? Health::Damaged : Health::Unusable, errorText(db, rc)};
+  const std::string text = errorText(db, rc);
+  const bool unreadableFormat =
+      (rc & 0xff) == SQLITE_ERROR && text.find("unsupported file format") != std::string::npos;
+  return {isDamage(rc) || unreadableFormat ? Health::Damaged : Health::Unusable, text};
 }
 
 struct Opened {

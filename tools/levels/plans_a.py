@@ -62,14 +62,12 @@ menu and the end panels; the five granny slots wait in the back yard.""", seed=1
     lv.shelf(1.6, -12, -90, ("vase", "bottle", "vase"), per_board=4)
     # Bedroom: bed between night stands, wardrobe, a dresser with the second TV.
     lv.bed(6, -14.6)
-    lv.box("NightStand", (4.6, 0.3, -15.4), (0.5, 0.6, 0.5), (0.4, 0.26, 0.16, 1), furniture=True)
-    lv.box("NightStand", (7.4, 0.3, -15.4), (0.5, 0.6, 0.5), (0.4, 0.26, 0.16, 1), furniture=True)
-    lv.prop("vase", 4.6, 0.6, -15.4)
-    lv.prop("vase", 7.4, 0.6, -15.4)
-    lv.box("Wardrobe", (9.45, 1.05, -11.5), (0.8, 2.1, 1.8), (0.45, 0.3, 0.18, 1), furniture=True)
+    # The night stands and the two closets by the wardrobe wall are usable furniture of the scenario
+    # (tools/scenarios): drawers and doors that open.
+    lv.prop("vase", 5.0, 0.6, -8.9)
     lv.counter(3.6, -8.5, 180, ("vase", "bottle"), color=(0.45, 0.3, 0.18, 1), top=(0.5, 0.34, 0.2, 1))
     lv.prop("tv", 8.6, 0, -9.0, 180)
-    lv.shelf(2.4, -10.5, 90, ("bottle", "vase", None), per_board=3)
+    lv.shelf(2.4, -9.9, 90, ("bottle", "vase", None), per_board=3)
     # Living room: sofa facing the TV, coffee table, bookcase, two armchairs.
     lv.prop("tv", -8, 0, -4.95, 0)
     lv.sofa(-8, -1.3, 180)

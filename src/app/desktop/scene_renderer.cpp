@@ -71,6 +71,22 @@ void main() {
 }
 )";
 
+// One triangle that covers the whole target, its corners made from the vertex number (no buffer).
+const char* kUpscaleVertexShader = R"(#version 330 core
+out vec2 fragUv;
+void main() {
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  fragUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kUpscaleFragmentShader = R"(#version 330 core
+in vec2 fragUv;
+uniform sampler2D picture;
+out vec4 outColor;
+void main() { outColor = vec4(texture(picture, fragUv).rgb, 1.0); }
+)";
+
 glm::vec3 rgb(const Color& c) {
   return {c.r, c.g, c.b};
 }
@@ -83,7 +99,8 @@ SceneRenderer::~SceneRenderer() {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
   }
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-  if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
+  if (colorTexture_) glDeleteTextures(1, &colorTexture_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
 }
 
@@ -131,6 +148,12 @@ bool SceneRenderer::init(std::string& error) {
   texturedUniform_ = program_.uniform("textured");
   samplerUniform_ = program_.uniform("picture");
   unlitUniform_ = program_.uniform("unlit");
+  if (!upscale_.build("the picture stretch", kUpscaleVertexShader, kUpscaleFragmentShader)) {
+    error = upscale_.error();
+    return false;
+  }
+  upscaleSamplerUniform_ = upscale_.uniform("picture");
+  glGenVertexArrays(1, &emptyVao_);
   if (!fx_.init(error)) return false;
   meshes_[0] = upload(PrimitiveGeometry::box());
   meshes_[1] = upload(PrimitiveGeometry::sphere());
@@ -145,15 +168,20 @@ void SceneRenderer::ensureTarget(int width, int height) {
   if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return;
   if (!framebuffer_) {
     glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &colorBuffer_);
+    glGenTextures(1, &colorTexture_);
     glGenRenderbuffers(1, &depthBuffer_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindTexture(GL_TEXTURE_2D, colorTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   targetWidth_ = width;
@@ -252,10 +280,20 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   drawTexts(world, view, width, height, texts);
 
   if (offscreen) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Stretched with a textured triangle of our own: the driver's blit goes through a general path
+    // that saves and restores its whole state around one more pass.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    upscale_.use();
+    glUniform1i(upscaleSamplerUniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorTexture_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
   }
   glViewport(0, 0, windowWidth, windowHeight);
 }

@@ -63,7 +63,11 @@ class SceneRenderer {
   std::array<GpuMesh, 4> meshes_{};  // box, sphere, cylinder, plane
   std::vector<MeshView*> meshViews_;
   std::vector<TextMesh3D*> texts_;
-  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  GLuint framebuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
+  // Stretches the smaller picture over the window as one textured triangle.
+  GlProgram upscale_;
+  GLint upscaleSamplerUniform_ = -1;
+  GLuint emptyVao_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
 };
 

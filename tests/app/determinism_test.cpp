@@ -1,0 +1,83 @@
+// The same seed, frame time and script give the same run: the report after a busy level (NPCs fighting,
+// a prop broken, a ragdoll falling) is the same in two runs, and in the optimised and sanitizer builds.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path buildDir() {
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// Runs the busy level and returns its report without the log, whose lines name files.
+json busyRun(const std::string& tag) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "determinism";
+  fs::create_directories(folder);
+  const std::string dump = (folder / (tag + ".json")).string();
+  const std::string script = (folder / (tag + ".play")).string();
+  {
+    std::ifstream in(std::string(SMASHDOWN_FIXTURES) + "/busy_level.play");
+    std::ostringstream text;
+    text << in.rdbuf() << "dump " << dump << "\n";
+    std::ofstream(script) << text.str();
+  }
+  fs::remove(dump);
+  const std::string command = (buildDir() / "smashdown").string() +
+                              " --headless --prefs :memory: --seed 3 --dt 0.0166666675 --content " +
+                              SMASHDOWN_SOURCE_CONTENT + " --script " + script + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream in(dump);
+  if (!in) return json();
+  json report = json::parse(in);
+  report.erase("log");
+  return report;
+}
+
+std::string firstDifference(const json& a, const json& b) {
+  const json patch = json::diff(a, b);
+  return patch.empty() ? "" : patch[0].dump();
+}
+
+TEST(Determinism, TheSameSeedAndScriptGiveTheSameBusyLevel) {
+  const json first = busyRun("first");
+  const json second = busyRun("second");
+  ASSERT_FALSE(first.is_null());
+  // The run must really be busy, or the comparison proves little.
+  int npcs = 0, dead = 0;
+  for (const auto& o : first["objects"])
+    for (const auto& c : o["components"]) {
+      if (c["type"] == "AI") ++npcs;
+      if (c["type"] == "CharacterDamage" && c["fields"].value("hitPoints", 1.0) <= 0) ++dead;
+    }
+  EXPECT_GE(npcs, 5);
+  EXPECT_GE(dead, 1);
+  EXPECT_EQ(first, second) << "first difference: " << firstDifference(first, second);
+
+  // The other build (release beside debug) leaves its report behind; both must agree.
+  const std::string mine = first.dump();
+  std::ofstream(buildDir() / "determinism-report.json") << mine;
+  for (const char* other : {"release", "debug"}) {
+    const fs::path theirs = buildDir().parent_path() / other / "determinism-report.json";
+    if (theirs == buildDir() / "determinism-report.json" || !fs::exists(theirs)) continue;
+    std::ifstream in(theirs);
+    const json report = json::parse(in, nullptr, false);
+    if (report.is_discarded()) continue;
+    EXPECT_EQ(first, report) << "the " << other
+                             << " build differs, first difference: " << firstDifference(report, first);
+  }
+}
+
+}  // namespace
