@@ -21,6 +21,7 @@
 
 #include "engine/log.h"
 #include "engine/sqlite_prefs.h"
+#include "support/temp_folder.h"
 
 namespace sd {
 namespace {
@@ -80,9 +81,8 @@ std::string integrityCheck(const std::string& file) {
 TEST(StoreKill, KilledAtRandomMomentsTheStoreKeepsEveryCommittedKey) {
   const char* asked = std::getenv("SMASHDOWN_KILLS");
   const int kills = asked ? std::max(1, std::atoi(asked)) : 100;
-  const fs::path folder = fs::path(::testing::TempDir()) / "store_kill";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const sd::test::TempFolder temp("smashdown-kill");
+  const fs::path& folder = temp.path();
   const std::string file = (folder / "prefs.db").string();
   const std::string script = (folder / "round.play").string();
 
