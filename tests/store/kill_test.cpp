@@ -90,6 +90,10 @@ TEST(StoreKill, KilledAtRandomMomentsTheStoreKeepsEveryCommittedKey) {
   std::uniform_int_distribution<int> delayMs(30, 450);
   std::map<std::string, std::int32_t> before;
   int killedMidRun = 0, roundsWithProgress = 0;
+  // On a loaded machine (the whole suite in parallel) the game may take longer to start than the longest
+  // delay, and every kill would land before the first commit; then the delays are stretched, so most
+  // kills still fall in the middle of play.
+  int stretch = 1;
   for (int round = 1; round <= kills; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::ofstream(script) << roundScript(round);
@@ -103,7 +107,7 @@ TEST(StoreKill, KilledAtRandomMomentsTheStoreKeepsEveryCommittedKey) {
             SMASHDOWN_SOURCE_CONTENT, "--script", script.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random) * stretch));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -146,6 +150,7 @@ TEST(StoreKill, KilledAtRandomMomentsTheStoreKeepsEveryCommittedKey) {
     EXPECT_GE(at(after, "Gold"), 0);
     if (HasFailure()) return;
     before = after;
+    if (roundsWithProgress * 2 <= round) stretch = std::min(stretch + 1, 10);
   }
   // The figures for the README: how many kills landed in the middle of play.
   std::printf("%d kills, %d mid-run, %d rounds with committed progress; ShotgunAmmo %d\n", kills,
