@@ -34,6 +34,7 @@ const char* usageText() {
          "  --run SECONDS         stop after that much unscaled game time (frames x --dt)\n"
          "  --script FILE         run an automation script (.play)\n"
          "  --screenshot FILE     with --run: save a PNG picture of the window, then exit\n"
+         "  --record FILE         write the input of a desktop session as a script that replays it\n"
          "  --mute                no sound\n"
          "  --debug-view          open the window with the NPC debug view (F3) on\n"
          "  --check-content       load every scene and template and report all problems\n"
@@ -126,6 +127,13 @@ bool parseCommandLine(int argc, const char* const* argv, RunOptions& o, std::str
     } else if (arg == "--script") {
       if (!value(v)) return false;
       o.scriptPath = v;
+    } else if (arg == "--record") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "option --record needs a file path";
+        return false;
+      }
+      o.recordPath = v;
     } else if (arg == "--screenshot") {
       if (!value(v)) return false;
       o.screenshotPath = v;
@@ -138,6 +146,12 @@ bool parseCommandLine(int argc, const char* const* argv, RunOptions& o, std::str
     error = "option --screenshot needs --run SECONDS to say when to take the picture";
     return false;
   }
+  if (!o.recordPath.empty() && (o.headless || !o.scriptPath.empty())) {
+    error = "option --record records a desktop session; it cannot be combined with --headless or --script";
+    return false;
+  }
+  // A recording replays step for step only on a fixed frame time (--dt, else 1/60 s).
+  if (!o.recordPath.empty()) o.dtGiven = true;
   if (!o.screenshotPath.empty() && o.headless) {
     error = "option --screenshot needs a window; it cannot be combined with --headless";
     return false;

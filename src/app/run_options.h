@@ -27,6 +27,7 @@ struct RunOptions {
   std::optional<double> runSeconds;
   std::string scriptPath;
   std::string screenshotPath;
+  std::string recordPath;  // desktop sessions: the input written as a .play script
 };
 
 }  // namespace sd

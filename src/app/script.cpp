@@ -755,10 +755,13 @@ struct ScriptCommands {
       }
       return true;
     }
-    if (inputAxisByName(l.words[1])) {
+    if (auto axis = inputAxisByName(l.words[1])) {
+      // Look axes carry a frame's mouse travel, which can be any size; movement is a stick, -1 to 1.
+      const bool look = *axis == InputAxis::LookX || *axis == InputAxis::LookY;
       double v = 0;
-      if (l.quoted[2] || !toNumber(l.words[2], v) || v < -1 || v > 1) {
-        why = "'input " + l.words[1] + "' takes a number from -1 to 1, not '" + l.words[2] + "'";
+      if (l.quoted[2] || !toNumber(l.words[2], v) || (!look && (v < -1 || v > 1))) {
+        why = "'input " + l.words[1] + "' takes a number" + (look ? "" : " from -1 to 1") + ", not '" +
+              l.words[2] + "'";
         return false;
       }
       return true;

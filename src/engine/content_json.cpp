@@ -1,6 +1,9 @@
 #include "engine/content_json.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/component.h"
 #include "engine/scene_object.h"
@@ -8,6 +11,15 @@
 namespace sd {
 
 using nlohmann::json;
+
+bool jsonFloat(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  // A double beyond the float range has no float value; converting it anyway is undefined.
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
 
 json referenceToJson(Handled* target) {
   if (!target) return nullptr;
@@ -47,11 +59,16 @@ json valueToJson(const Value& value) {
 namespace {
 bool numbers(const json& j, std::size_t minCount, std::size_t maxCount, float* out) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
-  for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+  for (std::size_t i = 0; i < j.size(); ++i)
+    if (!jsonFloat(j[i], out[i])) return false;
   return true;
+}
+
+bool fitsInt32(const json& j) {
+  if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+  if (!j.is_number_integer()) return false;
+  const auto v = j.get<std::int64_t>();
+  return v >= INT32_MIN && v <= INT32_MAX;
 }
 
 bool hexColor(const std::string& s, Color& c) {
@@ -74,16 +91,22 @@ bool jsonToValue(const json& j, FieldKind kind, Value& out, std::string& reason)
       return true;
     case FieldKind::Int:
       if (!j.is_number_integer()) return false;
-      if (j.get<long long>() > INT32_MAX || j.get<long long>() < INT32_MIN) {
+      if (!fitsInt32(j)) {
         reason = "the number does not fit a 32-bit integer";
         return false;
       }
       out = j.get<int>();
       return true;
-    case FieldKind::Float:
+    case FieldKind::Float: {
+      float f = 0;
       if (!j.is_number()) return false;
-      out = j.get<float>();
+      if (!jsonFloat(j, f)) {
+        reason = "the number does not fit a float";
+        return false;
+      }
+      out = f;
       return true;
+    }
     case FieldKind::String:
       if (!j.is_string()) return false;
       out = j.get<std::string>();
@@ -116,8 +139,9 @@ bool jsonToValue(const json& j, FieldKind kind, Value& out, std::string& reason)
       if (!j.is_array()) return false;
       std::vector<float> v;
       for (const auto& e : j) {
-        if (!e.is_number()) return false;
-        v.push_back(e.get<float>());
+        float f = 0;
+        if (!jsonFloat(e, f)) return false;
+        v.push_back(f);
       }
       out = std::move(v);
       return true;
@@ -126,7 +150,7 @@ bool jsonToValue(const json& j, FieldKind kind, Value& out, std::string& reason)
       if (!j.is_array()) return false;
       std::vector<int> v;
       for (const auto& e : j) {
-        if (!e.is_number_integer()) return false;
+        if (!fitsInt32(e)) return false;
         v.push_back(e.get<int>());
       }
       out = std::move(v);
@@ -180,6 +204,12 @@ bool parseJsonText(const std::string& text, json& out, std::string& reason) {
     std::string what = e.what();
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
     reason = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    return false;
+  } catch (const json::exception& e) {
+    // The library also refuses numbers too large for a double ("1e400") and bytes that are not UTF-8.
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    reason = what;
     return false;
   }
 }

@@ -152,7 +152,8 @@ class ContentLibrary::Builder {
         error(path, "tag", "expected a text");
     }
     if (j.contains("layer")) {
-      if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() <= 31)
+      if (j["layer"].is_number_integer() && j["layer"].get<std::int64_t>() >= 0 &&
+          j["layer"].get<std::int64_t>() <= 31)
         o.setLayer(j["layer"].get<int>());
       else
         error(path, "layer", "expected an integer from 0 to 31");
@@ -178,8 +179,9 @@ class ContentLibrary::Builder {
         error(path, "rotation", "expected [x, y, z] angles in degrees");
     }
     if (j.contains("scale")) {
-      if (j["scale"].is_number())
-        o.placement().setLocalScale(glm::vec3(j["scale"].get<float>()));
+      float uniform = 0;
+      if (jsonFloat(j["scale"], uniform))
+        o.placement().setLocalScale(glm::vec3(uniform));
       else if (jsonToValue(j["scale"], FieldKind::Vec3, v, reason))
         o.placement().setLocalScale(std::get<glm::vec3>(v));
       else
@@ -422,6 +424,26 @@ class ContentLibrary::Builder {
   std::vector<SceneObject*> roots_;
 };
 
+namespace {
+// Whatever the JSON library throws while a file is read is a problem of that file, never an abort.
+ContentError refusedByJson(const std::string& file, const json::exception& e) {
+  std::string what = e.what();
+  if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+  return {file, "", "", "the JSON could not be read: " + what};
+}
+
+// Keeps the list of templates being built right however the build ends.
+struct BuildingGuard {
+  BuildingGuard(std::vector<std::string>& list, std::string name) : list_(list) {
+    list_.push_back(std::move(name));
+  }
+  ~BuildingGuard() { list_.pop_back(); }
+  BuildingGuard(const BuildingGuard&) = delete;
+  BuildingGuard& operator=(const BuildingGuard&) = delete;
+  std::vector<std::string>& list_;
+};
+}  // namespace
+
 ContentLibrary::ContentLibrary(World& world) : world_(world) {}
 ContentLibrary::~ContentLibrary() = default;
 
@@ -475,12 +497,17 @@ bool ContentLibrary::buildSceneFromText(const std::string& text, const std::stri
   Builder b(*this, fileLabel, errors);
   b.errorsAtStart_ = before;
   std::vector<std::unique_ptr<SceneObject>> built;
-  for (const auto& oj : j["objects"])
-    if (auto o = b.buildObject(oj, nullptr, nullptr, "")) built.push_back(std::move(o));
-  std::vector<SceneObject*> rootPtrs;
-  for (auto& o : built) rootPtrs.push_back(o.get());
-  b.setRoots(rootPtrs);
-  if (!b.resolveAll() || errors.size() != before) return false;
+  try {
+    for (const auto& oj : j["objects"])
+      if (auto o = b.buildObject(oj, nullptr, nullptr, "")) built.push_back(std::move(o));
+    std::vector<SceneObject*> rootPtrs;
+    for (auto& o : built) rootPtrs.push_back(o.get());
+    b.setRoots(rootPtrs);
+    if (!b.resolveAll() || errors.size() != before) return false;
+  } catch (const json::exception& e) {
+    errors.push_back(refusedByJson(fileLabel, e));
+    return false;
+  }
   for (auto& o : built) roots.push_back(std::move(o));
   return true;
 }
@@ -513,9 +540,13 @@ bool ContentLibrary::addTemplateText(const std::string& name, const std::string&
       return false;
     }
     Builder b(*this, file, found);
-    templatesBuilding_.push_back(stripAt(name));
-    auto root = b.buildObject(j, nullptr, nullptr, "");
-    templatesBuilding_.pop_back();
+    std::unique_ptr<SceneObject> root;
+    try {
+      BuildingGuard building(templatesBuilding_, stripAt(name));
+      root = b.buildObject(j, nullptr, nullptr, "");
+    } catch (const json::exception& e) {
+      found.push_back(refusedByJson(file, e));
+    }
     if (root) {
       b.setRoots({root.get()});
       if (b.resolveAll() && found.empty()) {
@@ -534,14 +565,18 @@ std::unique_ptr<SceneObject> ContentLibrary::buildTemplate(const std::string& na
   std::string file;
   if (!templateJson(name, j, file, errors, "template @" + name, "")) return nullptr;
   Builder b(*this, file, errors);
-  templatesBuilding_.push_back(name);
-  auto root = b.buildObject(j, nullptr, nullptr, "");
-  if (root) {
-    b.setRoots({root.get()});
-    b.resolveAll();
+  BuildingGuard building(templatesBuilding_, name);
+  try {
+    auto root = b.buildObject(j, nullptr, nullptr, "");
+    if (root) {
+      b.setRoots({root.get()});
+      b.resolveAll();
+    }
+    return root;
+  } catch (const json::exception& e) {
+    errors.push_back(refusedByJson(file, e));
+    return nullptr;
   }
-  templatesBuilding_.pop_back();
-  return root;
 }
 
 SceneObject* ContentLibrary::templateObject(const std::string& rawName) {

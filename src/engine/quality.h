@@ -17,7 +17,7 @@ class QualitySettings {
  public:
   static constexpr std::array<QualityPreset, 3> kPresets = {{
       {"Low", 60.f, false, 0.5f},
-      {"Medium", 120.f, false, 0.75f},
+      {"Medium", 120.f, false, 0.6f},
       {"High", 250.f, true, 1.f},
   }};
 

@@ -46,6 +46,11 @@ glm::vec3 AI::position() const {
   return object().placement().position();
 }
 
+PhysicsWorld* AI::physicsWorld() {
+  if (!physics_) physics_ = world().service<PhysicsWorld>();
+  return physics_;
+}
+
 glm::vec3 AI::eyePosition() const {
   return position() + upVec * eyeHeight;
 }
@@ -97,6 +102,7 @@ void AI::onEnable() {
   vocalFx->volume = vocalVol;
 
   searchMask = layers::NpcSightMask;
+  physics_ = world().service<PhysicsWorld>();
   // Sight casts reuse these; room for a crowded line of sight up front keeps the ticks off the heap.
   castHits_.reserve(kSightHitsReserved);
   hits.reserve(kSightHitsReserved);

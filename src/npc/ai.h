@@ -23,6 +23,7 @@ class NavAgent;
 class NPCAttack;
 class NPCRegistry;
 class NPCSpawner;
+class PhysicsWorld;
 class PlayerWeapons;
 class StateAnimator;
 class WaypointGroup;
@@ -233,6 +234,12 @@ class AI : public Component {
   void chooseTarget();
   bool recovering() const;
   void followThePlayer();
+  // Steps of one attack pass (AttackTarget reads as their outline).
+  void playAlert();
+  bool chaseOrDrop(float d);  // false: the target is out of range and dropped
+  void updateAimPoint();
+  bool faceVisibleTarget(float d);  // true: close enough and facing it to strike
+  bool searchOrGiveUp();            // false: the search timed out and the target is dropped
   void enterRoutine(const char* routine, const char* why);
   void startTurn(glm::vec3 towards, float rotationSpeed, float turnTimer, bool attacking);
   const char* targetName() const;
@@ -253,6 +260,9 @@ class AI : public Component {
   SightLine sightLine_;
   Ref<StateAnimator> extraAnimator_;  // a state animator on the NPC object itself, driven beside clips
   std::vector<RayHit> castHits_;      // reused by every sight cast
+  // The world's physics: a service, as long-lived as the world; looked up at enable, or once it exists.
+  PhysicsWorld* physicsWorld();
+  PhysicsWorld* physics_ = nullptr;
 };
 
 }  // namespace sd

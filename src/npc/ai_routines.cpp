@@ -53,7 +53,7 @@ void AI::ignorePlayerOnce() {
   FPSRigidBodyWalker* walker = FPSWalker.get();
   CollisionShape* body = walker ? static_cast<CollisionShape*>(walker->capsule.get()) : nullptr;
   if (!player || !player->activeInHierarchy() || !body) return;
-  if (PhysicsWorld* physics = world().service<PhysicsWorld>())
+  if (PhysicsWorld* physics = physicsWorld())
     for (auto& shape : colliders)
       if (CollisionShape* s = shape.get()) physics->ignoreContacts(*s, *body);
   collisionState = true;
@@ -221,12 +221,96 @@ Routine AI::Patrol() {
   }
 }
 
+void AI::playAlert() {
+  if (alertTaunt || alertSnds.empty()) return;
+  if (AudioSource* voice = vocalFx.get()) {
+    voice->volume = alertVol;
+    voice->pitch = random().range(0.94f, 1.f);
+    voice->spatialBlend = 1;
+    voice->playOneShot(alertSnds[random().range(0, static_cast<int>(alertSnds.size()))]);
+  }
+  lastTauntTime = now();
+  alertTaunt = true;
+}
+
+bool AI::chaseOrDrop(float d) {
+  if (huntPlayer) {
+    target = playerObj;
+    speedAmt = walkSpeed;
+    if (SceneObject* player = playerObj.get()) TravelToPoint(player->placement().position());
+    return true;
+  }
+  if (heardPlayer && (targetIsPlayer() || targetIsLeanObject())) {
+    speedAmt = walkSpeed;
+    SearchTarget();
+  }
+  if (heardTarget) {
+    speedAmt = walkSpeed;
+    SearchTarget();
+  }
+  if (d <= attackRangeAmt) return true;
+  const char* who = targetName();
+  target.reset();
+  speedAmt = walkSpeed;
+  decide("drop", "{}: out of range at {:.1f} m", who, d);
+  return false;
+}
+
+void AI::updateAimPoint() {
+  FPSRigidBodyWalker* walker = FPSWalker.get();
+  if (pursueTarget && walker && walker->leanObj)
+    lastVisibleTargetPosition = walker->leanObj->placement().position();
+  else if (SceneObject* t = target.get())
+    lastVisibleTargetPosition = t->placement().position() + t->placement().up() * targetEyeHeight;
+}
+
+bool AI::faceVisibleTarget(float d) {
+  timeout = now() + kSearchSeconds;
+  if (d > shootRange) {
+    if (!huntPlayer) SearchTarget();
+  } else {
+    if (!turning && !npcDown())
+      startTurn(lastVisibleTargetPosition, kAttackTurnSpeed, kAttackTurnSeconds, true);
+    speedAmt = 0;
+    SetSpeed(0);
+    if (NavAgent* a = agent.get()) a->speed = 0;
+  }
+  speedAmt = walkSpeed;
+
+  glm::vec3 toTarget = lastVisibleTargetPosition - eyePosition();
+  toTarget.y = 0;
+  const glm::vec3 facing = object().placement().forward();
+  float angle = 180.f;
+  if (glm::dot(toTarget, toTarget) > 0 && glm::dot(facing, facing) > 0) {
+    const float c = glm::dot(glm::normalize(toTarget), glm::normalize(facing));
+    angle = glm::degrees(std::acos(std::clamp(c, -1.f, 1.f)));
+  }
+  return d < shootRange && angle < shootAngle;
+}
+
+bool AI::searchOrGiveUp() {
+  if (timeout > now()) {
+    speedAmt = walkSpeed;
+    SetSpeed(walkSpeed);
+    SearchTarget();
+    return true;
+  }
+  const char* who = targetName();
+  heardPlayer = heardTarget = alertTaunt = false;
+  speedAmt = 0;
+  SetSpeed(0);
+  if (NavAgent* a = agent.get()) a->stop();
+  target.reset();
+  decide("drop", "{}: search timed out", who);
+  return false;
+}
+
 Routine AI::AttackTarget() {
   for (bool firstPass = true;; firstPass = false) {
     if (!firstPass) co_await seconds(kTick);
     if (time().timeSinceLevelLoad() < kLevelWarmUp) co_await seconds(kLevelWarmUp);
-
     noteOutsideTargetChange();
+
     // End of engagement: nothing to attack, or an NPC target that switched off.
     const AI* targetBrain = TargetAIComponent.get();
     if (!target || (targetBrain && !targetBrain->isActiveAndEnabled() && !huntPlayer)) {
@@ -236,75 +320,15 @@ Routine AI::AttackTarget() {
       TargetAIComponent.reset();
       co_return;
     }
-
-    if (!alertTaunt && !alertSnds.empty()) {
-      if (AudioSource* voice = vocalFx.get()) {
-        voice->volume = alertVol;
-        voice->pitch = random().range(0.94f, 1.f);
-        voice->spatialBlend = 1;
-        const std::string& clip = alertSnds[random().range(0, static_cast<int>(alertSnds.size()))];
-        voice->playOneShot(clip);
-      }
-      lastTauntTime = now();
-      alertTaunt = true;
-    }
-
+    playAlert();
     const float d = glm::length(target->placement().position() - position());
-
-    if (huntPlayer) {
-      target = playerObj;
-      speedAmt = walkSpeed;
-      if (SceneObject* player = playerObj.get()) TravelToPoint(player->placement().position());
-    } else {
-      if (heardPlayer && (targetIsPlayer() || targetIsLeanObject())) {
-        speedAmt = walkSpeed;
-        SearchTarget();
-      }
-      if (heardTarget) {
-        speedAmt = walkSpeed;
-        SearchTarget();
-      }
-      if (d > attackRangeAmt) {
-        const char* who = targetName();
-        target.reset();
-        decide("drop", "{}: out of range at {:.1f} m", who, d);
-        speedAmt = walkSpeed;
-        co_return;
-      }
-    }
-
-    FPSRigidBodyWalker* walker = FPSWalker.get();
-    if (pursueTarget && walker && walker->leanObj) {
-      lastVisibleTargetPosition = walker->leanObj->placement().position();
-    } else if (SceneObject* t = target.get()) {
-      lastVisibleTargetPosition = t->placement().position() + t->placement().up() * targetEyeHeight;
-    }
-
+    if (!chaseOrDrop(d)) co_return;
+    updateAimPoint();
     CanSeeTarget();
     if (golfcar) continue;
 
     if (targetVisible) {
-      timeout = now() + kSearchSeconds;
-      if (d > shootRange) {
-        if (!huntPlayer) SearchTarget();
-      } else {
-        if (!turning && !npcDown())
-          startTurn(lastVisibleTargetPosition, kAttackTurnSpeed, kAttackTurnSeconds, true);
-        speedAmt = 0;
-        SetSpeed(0);
-        if (NavAgent* a = agent.get()) a->speed = 0;
-      }
-      speedAmt = walkSpeed;
-
-      glm::vec3 toTarget = lastVisibleTargetPosition - eyePosition();
-      toTarget.y = 0;
-      glm::vec3 facing = object().placement().forward();
-      float angle = 180.f;
-      if (glm::dot(toTarget, toTarget) > 0 && glm::dot(facing, facing) > 0) {
-        const float c = glm::dot(glm::normalize(toTarget), glm::normalize(facing));
-        angle = glm::degrees(std::acos(std::clamp(c, -1.f, 1.f)));
-      }
-      if (d < shootRange && angle < shootAngle) {
+      if (faceVisibleTarget(d)) {
         if (!strikeInProgress()) {
           co_await startRoutine("Shoot", Shoot());
         } else {
@@ -314,20 +338,8 @@ Routine AI::AttackTarget() {
         }
       }
     } else if (!huntPlayer && !strikeInProgress()) {
-      if (timeout > now()) {
-        speedAmt = walkSpeed;
-        SetSpeed(walkSpeed);
-        SearchTarget();
-      } else {
-        const char* who = targetName();
-        heardPlayer = heardTarget = alertTaunt = false;
-        speedAmt = 0;
-        SetSpeed(0);
-        if (NavAgent* a = agent.get()) a->stop();
-        target.reset();
-        decide("drop", "{}: search timed out", who);
-        co_return;
-      }
+      // A hunter that has lost sight keeps chasing through chaseOrDrop.
+      if (!searchOrGiveUp()) co_return;
     }
   }
 }

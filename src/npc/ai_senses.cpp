@@ -114,7 +114,7 @@ void AI::CanSeeTarget() {
   }
 
   castHits_.clear();
-  if (PhysicsWorld* physics = world().service<PhysicsWorld>()) {
+  if (PhysicsWorld* physics = physicsWorld()) {
     const float agentRadius = agent ? agent->radius : 0.5f;
     if (towardsPlayer)
       physics->sphereCastAll(eye, 0.35f * agentRadius, targetDirection, targetDistance, searchMask,
@@ -179,7 +179,7 @@ void AI::CanSeeTarget() {
 
 AI::SightLine AI::debugSightLine() {
   SightLine line{eyePosition(), lastVisibleTargetPosition, false, true};
-  PhysicsWorld* physics = world().service<PhysicsWorld>();
+  PhysicsWorld* physics = physicsWorld();
   if (!physics) return line;
   physics->lineCastAll(line.from, line.to, layers::AllLayers, castHits_);
   for (const RayHit& h : castHits_)

@@ -46,6 +46,7 @@ void ProgressBarScript::UpdateDisplay(float x) {
   float amount = maxWidth * x;
   if (amount >= maxWidth) amount = maxWidth;
   slider->fillAmount = amount;
+  if (amount < maxWidth) kidLost_ = false;
 }
 
 void ProgressBarScript::ResetBar() {
@@ -67,7 +68,11 @@ void ProgressBarScript::AddValue(float x) {
 
 void ProgressBarScript::AddValuekid(float x) {
   step(x);
-  if (fill() >= maxWidth) startRoutine("deadkid", deadkid());
+  // The kid dies once per full bar: later hits on a full bar change nothing.
+  if (fill() >= maxWidth && !kidLost_) {
+    kidLost_ = true;
+    startRoutine("deadkid", deadkid());
+  }
 }
 
 Routine ProgressBarScript::deadkid() {
@@ -81,6 +86,11 @@ Routine ProgressBarScript::deadkid() {
       brain->stopAllRoutines();
       if (AnimationPlayer* animation = brain->AnimationComponent.get()) animation->play("die");
     }
+  } else {
+    log().warningf(
+        "ProgressBarScript on {}: the kid's bar is full but no object is tagged \"kid1\"; the "
+        "level is lost all the same.",
+        object().path());
   }
   co_await seconds(1.5f);
   if (lose) lose->setActive(true);

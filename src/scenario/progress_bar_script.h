@@ -32,7 +32,7 @@ class ProgressBarScript : public Component {
 
   // Slender bar step: adds x to the fraction; a full bar writes "Slender" = 1 and destroys the figure.
   void AddValue(float x);
-  // Kid's danger bar step: adds x; a full bar starts deadkid (again on every later call).
+  // Kid's danger bar step: adds x; the hit that fills the bar starts deadkid, once per full bar.
   void AddValuekid(float x);
   // Sets the bar to the fraction x, at most full.
   void UpdateDisplay(float x);
@@ -46,6 +46,7 @@ class ProgressBarScript : public Component {
  private:
   float fill() const;
   void step(float x);
+  bool kidLost_ = false;  // deadkid has started for the bar as it is now full
 };
 
 }  // namespace sd

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ struct DeathLevel : DamageLevel {
     ASSERT_TRUE(world.content().addTemplateText("test_corpse", kCorpse, errors));
     corpseTemplate = world.content().templateObject("test_corpse");
     ASSERT_NE(corpseTemplate, nullptr);
-    SceneObject& manager = world.createObject(NPCRegistry::kObjectName);
-    registry = &manager.add<NPCRegistry>();
+    // The level's own registry when it has one: NPCs join the first "NPC Manager" they find.
+    SceneObject* manager = world.find(NPCRegistry::kObjectName);
+    registry = manager ? manager->get<NPCRegistry>() : nullptr;
+    if (!registry) registry = &world.createObject(NPCRegistry::kObjectName).add<NPCRegistry>();
   }
   bool listed(const Npc& n) const {
     for (const auto& r : registry->Npcs)
@@ -107,6 +110,27 @@ TEST(NpcDeath, TheCorpseIsPushedAlongTheShot) {
     EXPECT_GT(v.x, 0.1f) << c.what;
     EXPECT_LT(glm::length(corpse.findChild(c.still)->get<PhysicsBody>()->velocity()), glm::length(v))
         << c.what;
+  }
+}
+
+TEST(NpcDeath, AKillFromTheNpcsOwnSpotGivesItsCorpseNoPushAndNoBrokenNumbers) {
+  for (bool explosion : {false, true}) {
+    DeathLevel l;
+    l.open({{keys::Level, 2}});
+    Npc ally = l.npc({.faction = 1}, {5.f, 0.f, 5.f});
+    Npc n = l.npc({});
+    n.health->deadReplacement = l.corpseTemplate;
+    l.world.step(kFrame);
+    // A strike with no direction from right where the NPC stands (a blast 2.5 m below it for the other
+    // case is still a direction, so the blast pushes).
+    n.health->ApplyDamage(50.f, {}, n.root->placement().position(), ally.root, false, explosion);
+    Ref<SceneObject> corpse = n.health->dead;
+    ASSERT_TRUE(corpse);
+    test::runSeconds(l.world, 0.5f, kFrame);
+    for (const char* part : {"Chest", "Legs"}) {
+      const glm::vec3 p = corpse->findChild(part)->placement().position();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << part << " " << explosion;
+    }
   }
 }
 

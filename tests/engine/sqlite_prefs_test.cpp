@@ -280,6 +280,9 @@ const Damage kDamages[] = {
      Damage::Backup::Good, "file is not a database"},
     {"NoKeysTable", [](const std::string& f) { runSql(f, "DROP TABLE prefs; CREATE TABLE other(x)"); },
      Damage::Backup::Good, "it has no prefs table"},
+    // A header claiming a newer file format: SQLite calls it a plain error, but no later start could use it.
+    {"UnsupportedFormat", [](const std::string& f) { overwrite(f, 44, std::string("\0\0\0\x09", 4)); },
+     Damage::Backup::Good, "unsupported file format"},
     {"NoBackup", replaceWithGarbage, Damage::Backup::Missing, "there was no backup"},
     {"DamagedBackup", replaceWithGarbage, Damage::Backup::Damaged, "the backup was damaged too"},
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui_elements.h"
 #include "game_state/keys.h"
+#include "player/fps_player.h"
 #include "support/npc_fixture.h"
 #include "support/world_steps.h"
 
@@ -159,6 +161,51 @@ TEST(AIPlacement, PresenceDrawKeepsOrDestroysAndOnlyKeptNpcsAreListed) {
       EXPECT_TRUE(yard.registry->Npcs.empty());
     }
   }
+}
+
+}  // namespace
+}  // namespace sd
+
+namespace sd {
+namespace {
+
+TEST(AIPlacement, TheGrannyCounterShowsTheCountCappedAtFive) {
+  test::NpcYard yard;
+  yard.bake();
+  yard.player({0, 0, -20});
+  // The player's granny counter: an object whose first child holds the text.
+  SceneObject& counter = yard.world.createObject("Grannys");
+  counter.setActive(false);
+  UiText& text = yard.world.createObject("Count", &counter).add<UiText>();
+  FPSPlayer& player = yard.playerBody->add<FPSPlayer>();
+  player.grannys = &counter;
+  yard.world.findComponent<CameraControl>()->FPSPlayerComponent = &player;
+  const char* shown[] = {"x1", "x2", "x3", "x4", "x5", "x5"};
+  for (int i = 0; i < 6; ++i) {
+    yard.npc("Granny" + std::to_string(i), {static_cast<float>(i * 2), 0, 0}, [](AI& a) { a.granny = true; });
+    EXPECT_TRUE(counter.activeSelf());
+    EXPECT_EQ(text.text, shown[i]);
+  }
+}
+
+TEST(AIPlacement, TheGolfCartsMovementOrdersOnlySetTheDestination) {
+  test::NpcYard yard;
+  yard.bake();
+  yard.player({0, 0, -20});
+  AI& cart = yard.npc("Cart", {0, 0, 0}, [](AI& a) {
+    a.golfcar = true;
+    a.walkSpeed = 2.f;
+  });
+  NavAgent& agent = *cart.agent;
+  agent.stop();
+  const float speed = agent.speed;
+  const float steps = cart.stepInterval;
+  cart.speedAmt = 5.f;
+  cart.TravelToPoint({8, 0, 8});
+  EXPECT_EQ(agent.destination(), glm::vec3(8, 0, 8));
+  EXPECT_TRUE(agent.isStopped);
+  EXPECT_EQ(agent.speed, speed);
+  EXPECT_EQ(cart.stepInterval, steps);
 }
 
 }  // namespace

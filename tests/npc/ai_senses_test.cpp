@@ -153,6 +153,31 @@ TEST(AISenses, FriendlyNpcsNeverTakeThePlayerAndTheGolfCartSeesNothing) {
   }
 }
 
+TEST(AISenses, AFriendlyNpcThePlayerHurtWatchesThePlayerAsAHostileOneWould) {
+  NpcYard yard;
+  yard.bake();
+  yard.player({0, -1, 10});
+  AI& ally = yard.npc("Ally", {0, 0, 0}, [](AI& a) {
+    a.walkSpeed = a.runSpeed = 0.f;
+    a.shootRange = 0.f;
+  });
+  yard.run(1.5f);
+  EXPECT_FALSE(ally.target);
+  // What the health does when the player hurts it.
+  ally.playerAttacked = true;
+  ally.target = yard.playerBody;
+  ally.targetEyeHeight = 0.5f;
+  yard.run(0.35f);
+  EXPECT_TRUE(ally.targetVisible);
+  EXPECT_STREQ(ally.currentRoutine(), "attack");
+  // Its hearing works on the player too.
+  yard.movePlayer({0, -1, -12});
+  ally.heardPlayer = false;
+  yard.playerShoots();
+  yard.run(0.35f);
+  EXPECT_TRUE(ally.heardPlayer);
+}
+
 TEST(AISenses, AHurtNpcSeesSixTimesFartherForSixSeconds) {
   NpcYard yard;
   yard.bake();

@@ -9,6 +9,7 @@
 #include "damage/breakable_object.h"
 #include "damage/damage_level.h"
 #include "engine/audio/audio_source.h"
+#include "engine/nav/nav_mesh_service.h"
 #include "engine/physics/box_shape.h"
 #include "engine/physics/physics_body.h"
 #include "engine/render/mesh_view.h"
@@ -326,6 +327,34 @@ TEST(NPCAttack, TheMuzzleFlashShowsForAThirdOfTheFireRate) {
   EXPECT_GE(framesOn, 5);
   EXPECT_LE(framesOn, 6);
   EXPECT_FALSE(flash.enabled());
+}
+
+}  // namespace
+}  // namespace sd
+
+namespace sd {
+namespace {
+
+// The whole way of a strike: the shipped zombie's brain, on the level's navigation mesh and listed in the
+// level's NPC registry, finds the player next to it, strikes, and its weapon's ray takes health off him.
+TEST(NPCAttack, AShippedZombieNextToThePlayerStrikesThroughItsOwnRoutines) {
+  World world;
+  PhysicsWorld::install(world);
+  NavMeshService::install(world);
+  test::openLevel(world, {{keys::SurvivalMode, 1}, {keys::Level, 1}});
+  test::runSeconds(world, 1.5f, kFrame);  // the player is placed at the level's first start position
+  FPSPlayer* player = CameraControl::mainPlayer(world);
+  ASSERT_NE(player, nullptr);
+  if (!world.find("NPC Manager")) world.instantiate(*world.content().templateObject("npc_manager"));
+  const glm::vec3 at = player->object().placement().position();
+  SceneObject* model = world.content().templateObject("npc_zombie");
+  ASSERT_NE(model, nullptr);
+  SceneObject& zombie = world.instantiate(*model, glm::vec3(at.x, 0.f, at.z + 2.f),
+                                          glm::angleAxis(glm::radians(180.f), glm::vec3(0.f, 1.f, 0.f)));
+  const float before = player->hitPoints;
+  test::runSeconds(world, 8.f, kFrame);
+  EXPECT_LT(player->hitPoints, before)
+      << "the zombie never landed a strike: " << zombie.get<AI>()->lastReason();
 }
 
 }  // namespace

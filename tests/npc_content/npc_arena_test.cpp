@@ -14,12 +14,15 @@
 #include "engine/log.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh_service.h"
+#include "engine/physics/box_shape.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
+#include "engine/prefs.h"
 #include "engine/world.h"
 #include "npc/ai.h"
 #include "npc_content/npc_templates.h"
 #include "player/weapon_pickup.h"
+#include "scenario/kidscape.h"
 #include "support/world_steps.h"
 
 namespace sd {
@@ -139,6 +142,30 @@ TEST_F(NpcArena, EachKindDiesItsOwnWay) {
   SceneObject* hull = wreck->findChild("Model/Chest");
   ASSERT_NE(hull, nullptr);
   EXPECT_NE(hull->get<PhysicsBody>(), nullptr);
+}
+
+// The escape zone knows the kid by the tag on its root and hides the two markers that lead the player to
+// it, its fourth and fifth children.
+TEST_F(NpcArena, TheEscapeZoneRecognisesTheKid) {
+  SceneObject* original = world.content().templateObject("npc_kid");
+  ASSERT_NE(original, nullptr);
+  SceneObject& kid = world.instantiate(*original, {10, 0, 10}, glm::quat(1, 0, 0, 0));
+  SceneObject& zone = world.createObject("Escape");
+  zone.placement().setPosition({14, 1, 10});
+  auto& box = zone.add<BoxShape>();
+  box.size = {2, 2, 2};
+  box.isTrigger = true;
+  zone.add<kidscape>();
+  test::runSeconds(world, 0.5f, 1.f / 60.f);
+  EXPECT_EQ(world.prefs().get("Kid"), 0) << "the zone reacted before the kid came";
+  ASSERT_TRUE(kid.child(3) && kid.child(4));
+  EXPECT_TRUE(kid.child(3)->activeSelf());
+
+  kid.get<NavAgent>()->warp({14, 0, 10});
+  test::runSeconds(world, 0.2f, 1.f / 60.f);
+  EXPECT_EQ(world.prefs().get("Kid"), 1) << "the zone did not see the kid";
+  EXPECT_FALSE(kid.child(3)->activeSelf());
+  EXPECT_FALSE(kid.child(4)->activeSelf());
 }
 
 }  // namespace

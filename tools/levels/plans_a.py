@@ -50,11 +50,11 @@ menu and the end panels; the five granny slots wait in the back yard.""", seed=1
     lv.floor("Porch", -6, 2, -2, 5, (0.62, 0.5, 0.36, 1))
 
     # Kitchen: counters on two walls, the fridge in the corner, a table in the middle.
-    lv.box("Fridge", (-13.45, 1.0, -15.45), (0.8, 2.0, 0.8), (0.9, 0.9, 0.92, 1))
+    lv.box("Fridge", (-13.45, 1.0, -15.45), (0.8, 2.0, 0.8), (0.9, 0.9, 0.92, 1), furniture=True)
     lv.counter(-11.9, -15.5, 0, ("bottle", "bottle", "bottle"))
     lv.counter(-6.2, -15.5, 0, ("bottle", "vase", "bottle"))
     lv.counter(-13.5, -12.6, 90, ("bottle", "bottle"))
-    lv.box("Stove", (-4.7, 0.45, -15.5), (0.9, 0.9, 0.7), (0.25, 0.25, 0.27, 1))
+    lv.box("Stove", (-4.7, 0.45, -15.5), (0.9, 0.9, 0.7), (0.25, 0.25, 0.27, 1), furniture=True)
     lv.table(-9, -11.5, 0, bottles=4, chairs=4)
     # Dining room: one long table of two, a sideboard of vases.
     lv.table(-1, -13.0, 90, bottles=3, chairs=4, color=(0.4, 0.25, 0.15, 1))
@@ -62,27 +62,25 @@ menu and the end panels; the five granny slots wait in the back yard.""", seed=1
     lv.shelf(1.6, -12, -90, ("vase", "bottle", "vase"), per_board=4)
     # Bedroom: bed between night stands, wardrobe, a dresser with the second TV.
     lv.bed(6, -14.6)
-    lv.box("NightStand", (4.6, 0.25, -15.4), (0.5, 0.5, 0.5), (0.4, 0.26, 0.16, 1))
-    lv.box("NightStand", (7.4, 0.25, -15.4), (0.5, 0.5, 0.5), (0.4, 0.26, 0.16, 1))
-    lv.prop("vase", 4.6, 0.5, -15.4)
-    lv.prop("vase", 7.4, 0.5, -15.4)
-    lv.box("Wardrobe", (9.45, 1.05, -11.5), (0.8, 2.1, 1.8), (0.45, 0.3, 0.18, 1))
+    # The night stands and the two closets by the wardrobe wall are usable furniture of the scenario
+    # (tools/scenarios): drawers and doors that open.
+    lv.prop("vase", 5.0, 0.6, -8.9)
     lv.counter(3.6, -8.5, 180, ("vase", "bottle"), color=(0.45, 0.3, 0.18, 1), top=(0.5, 0.34, 0.2, 1))
     lv.prop("tv", 8.6, 0, -9.0, 180)
-    lv.shelf(2.4, -10.5, 90, ("bottle", "vase", None), per_board=3)
+    lv.shelf(2.4, -9.9, 90, ("bottle", "vase", None), per_board=3)
     # Living room: sofa facing the TV, coffee table, bookcase, two armchairs.
     lv.prop("tv", -8, 0, -4.95, 0)
     lv.sofa(-8, -1.3, 180)
-    lv.table(-8, -3.0, 0, bottles=2, chairs=0)
+    lv.table(-8, -3.3, 0, bottles=2, chairs=0)
     lv.shelf(-13.6, -2.2, 90, ("vase", "bottle", "vase"), per_board=4, colors=((0.45, 0.3, 0.18, 1), (0.5, 0.34, 0.2, 1)))
     lv.prop("chair", -11.2, 0, -2.6, 60)
     lv.prop("chair", -4.8, 0, -2.6, -60)
-    lv.box("SideTable", (-2.6, 0.3, 1.3), (0.6, 0.6, 0.6), (0.4, 0.26, 0.16, 1))
-    lv.prop("vase", -2.6, 0.6, 1.3)
+    lv.prop("vase", -13.4, 0, 1.4)
+    lv.prop("vase", -2.5, 0, -4.9)
     # Bathroom: tub, basin counter with bottles, toilet.
-    lv.box("Bathtub", (0, 0.3, 1.1), (1.6, 0.6, 0.8), (0.95, 0.95, 0.97, 1))
+    lv.box("Bathtub", (0, 0.3, 1.1), (1.6, 0.6, 0.8), (0.95, 0.95, 0.97, 1), furniture=True)
     lv.counter(-1.5, -2.4, 90, ("bottle", "bottle", "bottle", "bottle"), color=(0.9, 0.9, 0.9, 1), top=(0.75, 0.8, 0.85, 1))
-    lv.box("Toilet", (1.5, 0.22, -4.7), (0.45, 0.45, 0.6), (0.95, 0.95, 0.97, 1))
+    lv.box("Toilet", (1.5, 0.3, -4.7), (0.45, 0.6, 0.6), (0.95, 0.95, 0.97, 1), furniture=True)
     # Kid's room: bed, toy shelf, a desk, a toy chest of crates.
     lv.bed(8.9, -3.7, 0, color=(0.9, 0.6, 0.3, 1), small=True)
     lv.shelf(9.6, 0.3, -90, ("vase", "bottle", "vase"), per_board=4, colors=((0.9, 0.85, 0.4, 1), (0.3, 0.55, 0.8, 1)))
@@ -102,7 +100,7 @@ menu and the end panels; the five granny slots wait in the back yard.""", seed=1
     lv.shelf(21.6, 13.8, -90, ("bottle", "bottle", "vase"), per_board=4)
     lv.table(17.5, 13.5, 0, bottles=3, chairs=0, things="bottle")
     lv.table(2, 12, 0, bottles=4, chairs=4, color=(0.6, 0.45, 0.3, 1))
-    lv.box("Well", (-2, 0.45, 19), (1.8, 0.9, 1.8), (0.6, 0.58, 0.55, 1), shape="cylinder")
+    lv.box("Well", (-2, 0.45, 19), (1.8, 0.9, 1.8), (0.6, 0.58, 0.55, 1), shape="cylinder", furniture=True)
     lv.box("GardenWall", (-14.5, 0.55, 6), (7, 1.1, 0.4), ADOBE)
     lv.box("GardenWall", (8, 0.55, 20), (6, 1.1, 0.4), ADOBE)
     lv.box("GardenWall", (-8, 0.55, -20.5), (0.4, 1.1, 5), ADOBE)
@@ -118,7 +116,7 @@ menu and the end panels; the five granny slots wait in the back yard.""", seed=1
     lv.crate_pile(14, -20.5, 0)
     lv.crates(22.7, -2, [2, 1], 90)
     # West side: firewood crates and the dog house.
-    lv.box("DogHouse", (-22, 0.5, -18), (1.2, 1.0, 1.4), (0.7, 0.3, 0.2, 1))
+    lv.box("DogHouse", (-22, 0.5, -18), (1.2, 1.0, 1.4), (0.7, 0.3, 0.2, 1), furniture=True)
     lv.crate_pile(-17.5, -21.5, 0)
     lv.crates(-22.7, 0, [2, 1], 90)
     # Back yard: crates by the back door.
@@ -133,10 +131,10 @@ menu and the end panels; the five granny slots wait in the back yard.""", seed=1
     lv.area("AmbushBackYard", 0, 0, -20.5)
     lv.area("SpawnFront", 0, 0, 22)
     lv.area("SpawnBack", 12, 0, -21)
-    lv.start(-8, 12)
     lv.start(17, -8)
     lv.start(6, 15.5)
     lv.start(-19, -6)
+    lv.start(-8, 12)
     lv.granny_slots([(-6, 1, -18), (-3, 1, -18), (0, 1, -18), (3, 1, -18), (6, 1, -18)])
     return lv
 
@@ -183,7 +181,7 @@ room that looks down on the whole floor.""", seed=22)
     lv.floor("BreakTiles", -8, -24.5, 8, -16, (0.8, 0.78, 0.7, 1))
     for cx in (-6, -2, 2):
         lv.counter(cx, -24.0, 0, ("bottle", "bottle", "vase"), color=(0.6, 0.3, 0.2, 1))
-    lv.box("Fridge", (5.2, 1.0, -24.0), (0.9, 2.0, 0.8), (0.9, 0.9, 0.92, 1))
+    lv.box("Fridge", (5.2, 1.0, -24.0), (0.9, 2.0, 0.8), (0.9, 0.9, 0.92, 1), furniture=True)
     lv.table(-3, -19.5, 0, bottles=3, chairs=4)
     lv.table(3, -19.5, 0, bottles=3, chairs=4)
     lv.wall("ManagerSouth", (8, -14), (24.5, -14), glass, h=3.0, t=0.08, doors=[(8, 1.4)])
@@ -217,12 +215,12 @@ room that looks down on the whole floor.""", seed=22)
     lv.counter(-1, 15, 0, ("tv",), color=(0.3, 0.3, 0.34, 1))
     lv.prop("vase", -5.5, 0, 17.6)
     lv.prop("vase", 5.5, 0, 17.6)
-    lv.stairs("LoungeStairs", 7, 10, 180)
-    lv.slab("Lounge", 6.2, 14.2, 24.5, 24.5, 3.0, (0.4, 0.3, 0.25, 1))
-    railing(lv, (7.8, 14.3), (24.5, 14.3), (0.2, 0.2, 0.22, 1), 3.0)
-    railing(lv, (6.3, 14.2), (6.3, 24.5), (0.2, 0.2, 0.22, 1), 3.0)
+    lv.stairs("LoungeStairs", 7, 8.9, 180)
+    lv.slab("Lounge", 5.8, 14.9, 24.5, 24.5, 3.0, (0.4, 0.3, 0.25, 1))
+    railing(lv, (8.2, 15.0), (24.5, 15.0), (0.2, 0.2, 0.22, 1), 3.0)
+    railing(lv, (5.9, 14.9), (5.9, 24.5), (0.2, 0.2, 0.22, 1), 3.0)
     for px in (8.5, 16, 23.8):
-        lv.pillar("Pillar", px, 14.8, 2.8, 0.5, shell)
+        lv.pillar("Pillar", px, 15.4, 2.6, 0.5, shell)  # kept short of the floor above, which it would cut
     lv.table(11, 20.5, 0, bottles=3, chairs=4, y=3.0)
     lv.table(20, 20.5, 0, bottles=3, chairs=4, y=3.0)
     lv.prop("tv", 15.5, 3.0, 24.0, 180)

@@ -16,6 +16,10 @@ are visual children of the legs and arms with their own rotation tracks.
     python3 tools/npc_templates/make_npc_templates.py          # writes every template
     python3 tools/npc_templates/make_npc_templates.py --check  # exits 1 when a file would change
 
+Besides the NPC kinds it writes their dead bodies (npc_<kind>_dead), the guns they drop, the Slender
+figure, the golf cart, the "NPC Manager" and a spawn point, and the scenes under tests/fixtures/npcs/
+that show them (a lineup, each kind in all its clips, a small arena, the dead bodies).
+
 The output is committed; the build never runs this.
 """
 
@@ -1348,6 +1352,10 @@ def showcase_scenes():
         entry = placed(kind, pos, 180, name=f"{kind}{i}")
         arena.append(entry)
     arena.append(placed("golfcart", (18, 0, 18), 90, name="golfcart"))
+    # The allied soldier beside the player against a row of zombies: he shoots, they fall as ragdolls.
+    fight = arena[:5] + [placed("ally", (1.5, 0, -6), 0, name="ally")]
+    fight += [placed("zombie", (-3 + 2 * i, 0, 4), 180, name=f"zombie{i}") for i in range(4)]
+    scenes["NpcAllyFight"] = ("The allied soldier beside the player against four zombies.", {"objects": fight})
     dead = stage((0, 1.6, -9), (8, 0, 0), 50)[:2] + [
         {"template": "@level_ground", "set": {":MeshView.color": [0.45, 0.55, 0.38, 1]}}]
     for i, kind in enumerate(("zombie", "alien", "granny", "swat", "kid", "brian", "ally", "golfcart")):

@@ -13,6 +13,7 @@
 #include "app/desktop/pointer_policy.h"
 #include "app/desktop/sdl_audio_backend.h"
 #include "app/desktop/window_lifecycle.h"
+#include "app/script_recorder.h"
 #include "engine/audio/audio_service.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
@@ -78,6 +79,11 @@ int runDesktop(World& world, const RunOptions& options) {
 
   DesktopInput input;
   PointerPolicy pointer;
+  ScriptRecorder recorder;
+  if (!options.recordPath.empty() && !recorder.open(options.recordPath, options, error)) {
+    world.log().error(error);
+    return 2;
+  }
   const double startTime = world.time().unscaledTime();
   const double refresh = window.refreshPeriod();
   Uint64 lastTick = SDL_GetPerformanceCounter();
@@ -116,6 +122,7 @@ int runDesktop(World& world, const RunOptions& options) {
     window.drawableSize(width, height);
     world.screen().width = width;
     world.screen().height = height;
+    recorder.beforeFrame(world);
     world.step(frameSeconds);
     if (world.quitRequested()) break;
 
@@ -162,6 +169,10 @@ int runDesktop(World& world, const RunOptions& options) {
     lastTick = now;
   }
   window.setMouseCaptured(false);
+  if (!recorder.close(error)) {
+    world.log().error(error);
+    exitCode = 2;
+  }
   return exitCode;
 }
 

@@ -10,6 +10,7 @@
 #include "app/desktop/ui_renderer.h"
 #include "engine/camera.h"
 #include "engine/render/mesh_view.h"
+#include "engine/render/render_texture.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/world.h"
@@ -71,6 +72,22 @@ void main() {
 }
 )";
 
+// One triangle that covers the whole target, its corners made from the vertex number (no buffer).
+const char* kUpscaleVertexShader = R"(#version 330 core
+out vec2 fragUv;
+void main() {
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  fragUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kUpscaleFragmentShader = R"(#version 330 core
+in vec2 fragUv;
+uniform sampler2D picture;
+out vec4 outColor;
+void main() { outColor = vec4(texture(picture, fragUv).rgb, 1.0); }
+)";
+
 glm::vec3 rgb(const Color& c) {
   return {c.r, c.g, c.b};
 }
@@ -83,7 +100,8 @@ SceneRenderer::~SceneRenderer() {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
   }
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-  if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
+  if (colorTexture_) glDeleteTextures(1, &colorTexture_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
 }
 
@@ -131,6 +149,12 @@ bool SceneRenderer::init(std::string& error) {
   texturedUniform_ = program_.uniform("textured");
   samplerUniform_ = program_.uniform("picture");
   unlitUniform_ = program_.uniform("unlit");
+  if (!upscale_.build("the picture stretch", kUpscaleVertexShader, kUpscaleFragmentShader)) {
+    error = upscale_.error();
+    return false;
+  }
+  upscaleSamplerUniform_ = upscale_.uniform("picture");
+  glGenVertexArrays(1, &emptyVao_);
   if (!fx_.init(error)) return false;
   meshes_[0] = upload(PrimitiveGeometry::box());
   meshes_[1] = upload(PrimitiveGeometry::sphere());
@@ -145,24 +169,122 @@ void SceneRenderer::ensureTarget(int width, int height) {
   if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return;
   if (!framebuffer_) {
     glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &colorBuffer_);
+    glGenTextures(1, &colorTexture_);
     glGenRenderbuffers(1, &depthBuffer_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindTexture(GL_TEXTURE_2D, colorTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   targetWidth_ = width;
   targetHeight_ = height;
 }
 
+Camera* SceneRenderer::screenCamera(World& world) {
+  Camera* best = world.mainCamera();
+  if (best && best->targetTexture) best = nullptr;
+  cameras_.clear();
+  world.findAllComponents<Camera>(cameras_);
+  for (Camera* c : cameras_) {
+    if (!c->enabled() || c->targetTexture) continue;
+    if (!best || c->screenPriority > best->screenPriority) best = c;
+  }
+  return best;
+}
+
+GLuint SceneRenderer::pictureFor(const SceneObject& object) const {
+  for (const PictureTarget& p : pictures_)
+    if (p.drawn && p.texture && &p.texture->object() == &object) return p.color;
+  return 0;
+}
+
+void SceneRenderer::setViewUniforms(const CameraView& view, const Color& sky, const QualityPreset& preset) {
+  program_.use();
+  glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
+  glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(lightDirection_));
+  glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor_));
+  glUniform3fv(ambientUniform_, 1, glm::value_ptr(ambient_));
+  glUniform3fv(cameraUniform_, 1, glm::value_ptr(view.position));
+  glUniform3f(fogColorUniform_, sky.r, sky.g, sky.b);
+  glUniform2f(fogRangeUniform_, preset.drawDistance * 0.4f, preset.drawDistance);
+  glUniform1i(samplerUniform_, 0);
+  glUniform1i(unlitUniform_, 0);
+}
+
+void SceneRenderer::drawRenderTextures(World& world, TextureCache& textures, const QualityPreset& preset) {
+  for (PictureTarget& p : pictures_) p.drawn = false;
+  for (Camera* c : cameras_) {
+    RenderTexture* target = c->targetTexture.get();
+    if (!c->enabled() || !c->object().activeInHierarchy() || !target) continue;
+    PictureTarget* picture = nullptr;
+    for (PictureTarget& p : pictures_)
+      if (p.texture.get() == target) picture = &p;
+    if (!picture) {
+      pictures_.push_back({Ref<RenderTexture>(*target)});
+      picture = &pictures_.back();
+    }
+    const int w = std::clamp(target->width, 16, 2048), h = std::clamp(target->height, 16, 2048);
+    if (!picture->framebuffer || picture->width != w || picture->height != h) {
+      if (!picture->framebuffer) {
+        glGenFramebuffers(1, &picture->framebuffer);
+        glGenTextures(1, &picture->color);
+        glGenRenderbuffers(1, &picture->depth);
+      }
+      glBindTexture(GL_TEXTURE_2D, picture->color);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glBindRenderbuffer(GL_RENDERBUFFER, picture->depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, picture->framebuffer);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture->color, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, picture->depth);
+      picture->width = w;
+      picture->height = h;
+    }
+    // Only the solid shapes: a picture on a screen needs no shadows, effects or labels.
+    glBindFramebuffer(GL_FRAMEBUFFER, picture->framebuffer);
+    glViewport(0, 0, w, h);
+    const Color& sky = c->background;
+    glClearColor(sky.r, sky.g, sky.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    CameraView pictureView = CameraView::of(*c, static_cast<float>(w) / static_cast<float>(h), preset);
+    // Meshes sample textures with v down from the top; the picture is drawn upside down to match.
+    pictureView.projection = glm::scale(glm::mat4(1.f), glm::vec3(1.f, -1.f, 1.f)) * pictureView.projection;
+    setViewUniforms(pictureView, sky, preset);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    drawMeshes(world, textures, Pass::Solid);
+    glBindVertexArray(0);
+    picture->drawn = true;
+  }
+  // Targets whose texture went away give their GL objects back.
+  for (PictureTarget& p : pictures_) {
+    if (p.texture) continue;
+    glDeleteFramebuffers(1, &p.framebuffer);
+    glDeleteTextures(1, &p.color);
+    glDeleteRenderbuffers(1, &p.depth);
+    p.framebuffer = p.color = p.depth = 0;
+  }
+  std::erase_if(pictures_, [](const PictureTarget& p) { return !p.texture; });
+}
+
 void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, TextureCache& textures,
                          UiRenderer& texts) {
-  Camera* camera = world.mainCamera();
+  Camera* camera = screenCamera(world);
+  screen_ = camera;
   if (!camera) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
@@ -171,6 +293,20 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
     return;
   }
   const QualityPreset& preset = world.quality().preset();
+
+  // The first active light of the scene; a scene without one still shows its shapes, lit from above.
+  lightDirection_ = glm::normalize(glm::vec3(0.3f, -1.f, 0.4f));
+  lightColor_ = glm::vec3(0.8f);
+  ambient_ = glm::vec3(0.4f);
+  if (auto* light = world.findComponent<DirectionalLight>(); light && light->enabled()) {
+    lightDirection_ = light->object().placement().forward();
+    lightColor_ = rgb(light->color) * light->intensity;
+    ambient_ = rgb(light->ambient);
+  }
+  meshViews_.clear();
+  world.findAllComponents<MeshView>(meshViews_);
+  drawRenderTextures(world, textures, preset);
+
   const float scale = std::clamp(preset.resolutionScale, 0.1f, 1.f);
   const bool offscreen = scale < 0.999f;
   int width = windowWidth, height = windowHeight;
@@ -191,33 +327,13 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   const CameraView view =
       CameraView::of(*camera, static_cast<float>(width) / static_cast<float>(height), preset);
 
-  // The first active light of the scene; a scene without one still shows its shapes, lit from above.
-  glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -1.f, 0.4f));
-  glm::vec3 lightColor{0.8f};
-  glm::vec3 ambient{0.4f};
-  if (auto* light = world.findComponent<DirectionalLight>(); light && light->enabled()) {
-    lightDirection = light->object().placement().forward();
-    lightColor = rgb(light->color) * light->intensity;
-    ambient = rgb(light->ambient);
-  }
-
-  program_.use();
-  glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
-  glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(lightDirection));
-  glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor));
-  glUniform3fv(ambientUniform_, 1, glm::value_ptr(ambient));
-  glUniform3fv(cameraUniform_, 1, glm::value_ptr(view.position));
-  glUniform3f(fogColorUniform_, sky.r, sky.g, sky.b);
-  glUniform2f(fogRangeUniform_, preset.drawDistance * 0.4f, preset.drawDistance);
-  glUniform1i(samplerUniform_, 0);
-  glUniform1i(unlitUniform_, 0);
+  const glm::vec3 lightDirection = lightDirection_, lightColor = lightColor_, ambient = ambient_;
+  setViewUniforms(view, sky, preset);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
 
-  meshViews_.clear();
-  world.findAllComponents<MeshView>(meshViews_);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   drawMeshes(world, textures, Pass::Solid);
@@ -252,10 +368,20 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   drawTexts(world, view, width, height, texts);
 
   if (offscreen) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Stretched with a textured triangle of our own: the driver's blit goes through a general path
+    // that saves and restores its whole state around one more pass.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    upscale_.use();
+    glUniform1i(upscaleSamplerUniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorTexture_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
   }
   glViewport(0, 0, windowWidth, windowHeight);
 }
@@ -296,8 +422,11 @@ void SceneRenderer::drawMeshes(World& world, TextureCache& textures, Pass pass) 
     const Pass own = mesh->glow ? Pass::Glow : (mesh->color.a < 0.999f ? Pass::Translucent : Pass::Solid);
     if (own != pass) continue;
     const glm::vec4 color{mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
-    const GLuint texture =
+    GLuint texture =
         mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
+    // A screen showing what a camera sees this frame.
+    if (!pictures_.empty())
+      if (const GLuint picture = pictureFor(mesh->object())) texture = picture;
     forEachPart(*mesh, [&](const GpuMesh& part, const glm::mat4& model) {
       drawPrimitive(part, model, color, texture);
     });
@@ -381,8 +510,8 @@ void SceneRenderer::drawTexts(World& world, const CameraView& view, int width, i
   // Pixels per metre at one metre of depth, from the vertical field of view.
   const float pixelsPerMetre =
       static_cast<float>(height) /
-      (2.f * std::tan(glm::radians(std::clamp(world.mainCamera()->fieldOfView, 1.f, 179.f)) * 0.5f));
-  const glm::vec3 forward = world.mainCamera()->object().placement().forward();
+      (2.f * std::tan(glm::radians(std::clamp(screen_->fieldOfView, 1.f, 179.f)) * 0.5f));
+  const glm::vec3 forward = screen_->object().placement().forward();
   texts.begin(width, height, true);
   for (TextMesh3D* t : texts_) {
     if (!t->enabled() || t->text.empty()) continue;

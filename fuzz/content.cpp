@@ -1,0 +1,39 @@
+// The content loader: a scene file and up to three template files ("@t1".."@t3"), apart by lines of
+// "----", built and resolved together with the shipped templates, then copied as the game copies them.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content_library.h"
+#include "engine/scene_object.h"
+#include "engine/world.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static sd::World* world = [] {
+    auto* w = new sd::World();
+    w->log().echoTo(nullptr, sd::LogLevel::Error);
+    return w;
+  }();
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (parts.size() < 4) {
+    const std::size_t cut = input.find("\n----\n", start);
+    parts.push_back(input.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+    if (cut == std::string::npos) break;
+    start = cut + 6;
+  }
+  sd::ContentLibrary library(*world);
+  library.setRoot(SMASHDOWN_SOURCE_CONTENT);
+  std::vector<sd::ContentError> errors;
+  for (std::size_t i = 1; i < parts.size(); ++i)
+    library.addTemplateText("t" + std::to_string(i), parts[i], errors);
+  std::vector<std::unique_ptr<sd::SceneObject>> roots;
+  const bool built = library.buildSceneFromText(parts[0], "fuzz.json", roots, errors);
+  if (!built && errors.empty()) __builtin_trap();  // a refusal always says why
+  for (auto& root : roots) library.cloneTree(*root);
+  for (const sd::ContentError& e : errors) (void)e.message();
+  return 0;
+}
