@@ -8,7 +8,7 @@ namespace sd {
 // is one of the ticked modes. A survival wave manager with its spawn points sits under one ticked for
 // survival only, so the timed levels are not flooded by its waves. Modes are told apart by the run keys:
 // assault ("Assault" 1), survival ("SurvivalMode" 1), and otherwise the level mode (timed, free and
-// non-stop levels).
+// non-stop levels). `firstLevelOnly` narrows it to a new player's first level (the TV intro).
 class ModeGate : public Component {
  public:
   static void describe(TypeInfo<ModeGate>& t);
@@ -16,6 +16,7 @@ class ModeGate : public Component {
   bool levelMode = false;
   bool survival = false;
   bool assault = false;
+  bool firstLevelOnly = false;  // and only on the first level of a new player ("Level" 1, nothing won yet)
 
   // Whether the object stays, by the keys as they are now.
   bool modeChosen() const;

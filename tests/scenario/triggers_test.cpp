@@ -160,6 +160,25 @@ TEST(ModeContent, StaysOnlyInTheTickedModes) {
   }
 }
 
+TEST(ModeContent, FirstLevelOnlyContentWaitsForANewPlayersFirstLevel) {
+  struct Case {
+    int level, unlock;
+    bool stays;
+  };
+  for (const Case c : {Case{1, 1, true}, Case{1, 0, true}, Case{1, 2, false}, Case{2, 2, false}}) {
+    World world;
+    world.prefs().set(keys::Level, c.level);
+    world.prefs().set(keys::LevelUnlock, c.unlock);
+    SceneObject& intro = world.createObject("Intro");
+    intro.setActive(false);
+    auto& gate = intro.add<ModeGate>();
+    gate.levelMode = true;
+    gate.firstLevelOnly = true;
+    intro.setActive(true);
+    EXPECT_EQ(intro.activeSelf(), c.stays) << "level " << c.level << " unlocked " << c.unlock;
+  }
+}
+
 TEST(ScreamEffect, PitchFollowsTheTimeScaleAndTheObjectGoesAfterTenSeconds) {
   World world;
   AudioService::install(world);

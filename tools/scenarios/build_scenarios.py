@@ -156,6 +156,47 @@ def brians(scene, spots):
         "children": [npc("@npc_brian", "Brian%d" % (k + 1), p, active=False) for k, p in enumerate(spots)]}]
 
 
+def tv_intro(scene, tv):
+    """The first level opens on the living room's TV: two room cameras show on its screen while a camera in
+    front of it looks on; the Play button (usable after a second) runs the move into the TV and hands the
+    view to the player. Only on a new player's first level."""
+    x, y, z, yaw = tv
+    screen = {"name": "Screen", "position": [0, 1.05, 0.06], "components": [
+        mv("box", [1.1, 0.62, 0.02], [0.12, 0.16, 0.22, 1]), {"type": "RenderTexture", "width": 512, "height": 288}]}
+    body = {"name": "Set", "position": [0, 1.05, 0], "components": [mv("box", [1.2, 0.72, 0.1], [0.08, 0.08, 0.09, 1])]}
+    stand = {"name": "Stand", "position": [0, 0.35, 0], "components": [mv("box", [0.9, 0.7, 0.4], [0.35, 0.22, 0.12, 1])]}
+    view = {"name": "TvViewCamera", "position": [0, 1.25, 2.4], "rotation": [5, 180, 0], "components": [
+        {"type": "Camera", "fieldOfView": 50},
+        {"type": "AnimationTrack", "clip": "incamera", "times": [0, 1.0],
+         "positions": [[0, 1.25, 2.4], [0, 1.06, 0.2]]}]}
+    camera_tv = {"name": "CameraTV", "position": [x, y, z], "rotation": [0, yaw, 0], "components": [
+        {"type": "AnimationPlayer", "clips": ["incamera:1:clamp"]}], "children": [body, screen, stand, view]}
+    rooms = []
+    for n, (pos, rot) in enumerate((([x - 4, 2.4, z + 6], [20, 150, 0]), ([x + 4, 2.4, z + 6], [20, 210, 0])), 1):
+        rooms.append({"name": "Camera%d" % n, "position": pos, "rotation": rot, "components": [
+            {"type": "Camera", "fieldOfView": 70, "targetTexture": "~/TvIntro/CameraTV/Screen:RenderTexture"}]
+            + ([{"type": "AudioListener", "enabled": False}] if n == 1 else [])})
+    intro = {"name": "TvIntro", "components": [
+        {"type": "ModeGate", "levelMode": True, "firstLevelOnly": True},
+        {"type": "cameramovements", "Camera1": "~/TvIntro/Camera1:Camera", "Camera2": "~/TvIntro/Camera2:Camera",
+         "CameraTV": "~/TvIntro/CameraTV", "materialtv": "~/TvIntro/CameraTV/Screen:RenderTexture",
+         "Cf2panel": "~/TvIntro/IntroHud/GoPanel"}],
+        "children": [camera_tv] + rooms + [{"name": "IntroHud", "components": [
+            {"type": "UiCanvas", "referenceHeight": 720, "referenceWidth": 1280, "sortOrder": 8}], "children": [
+            {"template": "@ui_button", "name": "Play", "set": {
+                ":UiRect.anchorMin": [0.5, 0], ":UiRect.anchorMax": [0.5, 0], ":UiRect.anchoredPosition": [0, 70],
+                ":UiRect.size": [220, 56], ":Button.label": "WATCH", ":Button.interactable": False,
+                ":Button.onClick": ["cameramovements.OnCamera"]},
+             "components": [{"type": "activatenext"}]},
+            {"name": "GoPanel", "active": False, "components": [
+                {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "anchoredPosition": [0, 200],
+                 "size": [760, 48]},
+                {"type": "UiText", "text": "The TV is on. Now smash everything in the house!", "fontSize": 28,
+                 "color": [1, 0.9, 0.4, 1]},
+                {"type": "HideAfterSeconds", "seconds": 5}]}]}]}
+    return [intro]
+
+
 def scenario_hud(kind):
     """The scenario's own bar: the kid's danger or the Slender figure's fill, on a canvas of its own."""
     if kind not in ("kid", "page"):
@@ -207,6 +248,8 @@ def build(scene):
         children += page_levels(scene, s["pages"], s["slender"])
     elif kind == "brian":
         children += brians(scene, s["brians"])
+    elif kind == "tv":
+        children += tv_intro(scene, s["tv"])
     if "furniture" in s:
         for f in s["furniture"]:
             children.append({k: v for k, v in f.items()})
@@ -225,6 +268,10 @@ def placement(scene):
     """How the level scene places its scenario: the template, and the links into the level's own objects."""
     sets = {}
     kind = OBJECTIVE.get(scene)
+    if kind == "tv":
+        sets["TvIntro:cameramovements.Player"] = "/Level/Player"
+        sets["TvIntro:cameramovements.FpsCamera"] = "/Level/Player/MainCamera"
+        sets["TvIntro:cameramovements.Weapons"] = "/Level/Player/MainCamera/Weapons"
     if kind in ("kid", "page"):
         bar = "KidBar" if kind == "kid" else "SlenderBar"
         sets["ScenarioHud/%s:ProgressBarScript.lose" % bar] = "/Level/HUD/Lose"
