@@ -9,8 +9,10 @@
 #include "app/desktop/desktop_runner.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/level_content_report.h"
 #include "app/script.h"
 #include "engine/content_library.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/world.h"
 
 using namespace sd;
@@ -29,6 +31,12 @@ int checkContent(const RunOptions& options) {
   }
   std::printf("Content OK: %zu scenes and %zu templates in %s\n", world.content().sceneNames().size(),
               world.content().templateNames().size(), options.contentDir.c_str());
+  const auto levels = LevelContentReport::build(options.contentDir, NavMeshCache::defaultFolder());
+  LevelContentReport::print(stdout, levels);
+  if (const int n = LevelContentReport::problemCount(levels)) {
+    std::fprintf(stderr, "smashdown: %d level content problem(s) in %s\n", n, options.contentDir.c_str());
+    return 2;
+  }
   return 0;
 }
 

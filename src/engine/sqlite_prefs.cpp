@@ -1,6 +1,7 @@
 #include "engine/sqlite_prefs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -321,6 +322,25 @@ std::string privateTempName(const std::string& file, const char* purpose) {
   return fmt::format("{}.{}-{}", file, purpose, static_cast<long long>(::getpid()));
 }
 
+// Copies under construction when a copy of the game was killed stay behind; they are cleared once the
+// process that made them is gone.
+void clearDeadTempCopies(const std::string& file) {
+  const fs::path folder = fs::path(file).parent_path();
+  const std::string stem = fs::path(file).filename().string();
+  std::error_code ec;
+  std::vector<fs::path> dead;
+  for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    for (const char* purpose : {".bak.tmp-", ".restore-tmp-"}) {
+      const std::string prefix = stem + purpose;
+      if (name.rfind(prefix, 0) != 0) continue;
+      const long long pid = std::atoll(name.c_str() + prefix.size());
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) dead.push_back(entry.path());
+    }
+  }
+  for (const fs::path& p : dead) fs::remove(p, ec);
+}
+
 std::string damagedName(const std::string& file) {
   return freeName(fmt::format("{}.damaged-{}", file, static_cast<long long>(std::time(nullptr))));
 }
@@ -427,6 +447,7 @@ void SqlitePrefs::open() {
   // Only a regular file is ever moved aside: a mistyped path must not rename a folder or a device.
   if (fs::exists(status) && !fs::is_regular_file(status)) return workInMemory("it is not a regular file");
 
+  if (mayWrite(folder)) clearDeadTempCopies(path_);
   if (fs::exists(status)) {
     std::string why;
     if (!mayRead(path_, why))

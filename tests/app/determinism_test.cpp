@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -46,6 +48,22 @@ json busyRun(const std::string& tag) {
   return report;
 }
 
+// When the game's sources and content last changed: the reports of two builds are compared only when
+// both were made from the same tree.
+long long sourceStamp() {
+  const fs::path content = SMASHDOWN_SOURCE_CONTENT;
+  long long newest = std::numeric_limits<long long>::min();  // file times may count back from a later epoch
+  for (const fs::path& root : {content, content.parent_path() / "src"}) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const auto t = fs::last_write_time(it->path(), ec);
+      if (!ec) newest = std::max<long long>(newest, t.time_since_epoch().count());
+    }
+  }
+  return newest;
+}
+
 std::string firstDifference(const json& a, const json& b) {
   const json patch = json::diff(a, b);
   return patch.empty() ? "" : patch[0].dump();
@@ -64,19 +82,20 @@ TEST(Determinism, TheSameSeedAndScriptGiveTheSameBusyLevel) {
     }
   EXPECT_GE(npcs, 5);
   EXPECT_GE(dead, 1);
-  EXPECT_EQ(first, second) << "first difference: " << firstDifference(first, second);
+  EXPECT_TRUE(first == second) << "first difference: " << firstDifference(first, second);
 
-  // The other build (release beside debug) leaves its report behind; both must agree.
-  const std::string mine = first.dump();
-  std::ofstream(buildDir() / "determinism-report.json") << mine;
+  // The other build (release beside debug) leaves its report behind; made from the same tree, both agree.
+  const json mine = {{"sources", sourceStamp()}, {"report", first}};
+  std::ofstream(buildDir() / "determinism-report.json") << mine.dump();
   for (const char* other : {"release", "debug"}) {
     const fs::path theirs = buildDir().parent_path() / other / "determinism-report.json";
     if (theirs == buildDir() / "determinism-report.json" || !fs::exists(theirs)) continue;
     std::ifstream in(theirs);
-    const json report = json::parse(in, nullptr, false);
-    if (report.is_discarded()) continue;
-    EXPECT_EQ(first, report) << "the " << other
-                             << " build differs, first difference: " << firstDifference(report, first);
+    const json saved = json::parse(in, nullptr, false);
+    if (saved.is_discarded() || !saved.is_object() || saved.value("sources", 0LL) != mine["sources"])
+      continue;
+    EXPECT_TRUE(first == saved["report"])
+        << "the " << other << " build differs, first difference: " << firstDifference(saved["report"], first);
   }
 }
 

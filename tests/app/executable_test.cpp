@@ -59,6 +59,11 @@ TEST(Executable, ExitCodesAndOneLineReasons) {
       {"--check-content --content " + fixture("broken"), 2,
        "/broken/templates/crate.json, object /Crate, field MeshView.size: expected a list of 3 numbers."},
       {minimal + " --scene Nowhere --run 1", 2, "the start scene 'Nowhere' could not be opened"},
+      // The JSON library refuses a number beyond a double by throwing; that is a content error too.
+      {"--check-content --content " + fixture("huge_number"), 2,
+       "/huge_number/scenes/Main.json: not valid JSON, number overflow parsing '1e400'."},
+      {"--headless --prefs :memory: --run 0.1 --content " + fixture("huge_number"), 2,
+       "the start scene 'Main' could not be opened"},
       {"--headless --speed 3", 2, "smashdown: unknown option '--speed' (see --help)"},
       {"--headless --dt 0", 2, "option --dt takes a frame time in seconds above 0"},
       {"--headless --screen 800by600", 2, "option --screen takes WIDTHxHEIGHT"},

@@ -159,5 +159,19 @@ TEST_F(ScriptFixture, DumpReportsKeysObjectsTextsAndNewLogLines) {
   EXPECT_TRUE(nlohmann::json::parse(again)["log"].empty()) << "each log line is reported once";
 }
 
+TEST_F(ScriptFixture, DumpShowsKeysThatAreNotUtf8WithTheirBytesEscaped) {
+  // A key from a hand-edited store, --set or a script: the report must still be written.
+  world.prefs().set(std::string("G\xffld\xc3"), 3);
+  world.prefs().set("Caf\xc3\xa9", 4);
+  const std::string file = ::testing::TempDir() + "/dump_utf8.json";
+  std::string message;
+  ASSERT_EQ(run("set \"\xfe\" 5\ndump " + file + "\n", message), ScriptOutcome::Passed) << message;
+  std::ifstream in(file);
+  const nlohmann::json r = nlohmann::json::parse(in);
+  EXPECT_EQ(r["keys"]["G\\xffld\\xc3"], 3);
+  EXPECT_EQ(r["keys"]["Caf\xc3\xa9"], 4) << "valid UTF-8 stays as it is";
+  EXPECT_EQ(r["keys"]["\\xfe"], 5);
+}
+
 }  // namespace
 }  // namespace sd

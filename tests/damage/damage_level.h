@@ -65,6 +65,10 @@ struct DamageLevel {
 
   void open(std::initializer_list<std::pair<const char*, int>> keys) {
     openLevel(world, keys);
+    // The level's own NPCs would join the tests' fights (they look for targets level-wide); the tests
+    // bring their own.
+    for (const char* group : {"/NPCs", "/Zombies", "/Robots", "/Aliens"})
+      if (SceneObject* g = world.findPath(group)) g->setActive(false);
     world.step(kFrame);
     player = CameraControl::mainPlayer(world);
     ASSERT_NE(player, nullptr);

@@ -44,8 +44,10 @@ struct DeathLevel : DamageLevel {
     ASSERT_TRUE(world.content().addTemplateText("test_corpse", kCorpse, errors));
     corpseTemplate = world.content().templateObject("test_corpse");
     ASSERT_NE(corpseTemplate, nullptr);
-    SceneObject& manager = world.createObject(NPCRegistry::kObjectName);
-    registry = &manager.add<NPCRegistry>();
+    // The level's own registry when it has one: NPCs join the first "NPC Manager" they find.
+    SceneObject* manager = world.find(NPCRegistry::kObjectName);
+    registry = manager ? manager->get<NPCRegistry>() : nullptr;
+    if (!registry) registry = &world.createObject(NPCRegistry::kObjectName).add<NPCRegistry>();
   }
   bool listed(const Npc& n) const {
     for (const auto& r : registry->Npcs)

@@ -79,11 +79,13 @@ TEST(PlayerSetUp, GranniesPerMode) {
       }
     }
     EXPECT_EQ(active, c.expectedGrannies) << "survival " << c.survival << " level " << c.level;
-    EXPECT_EQ(l.world.prefs().get(keys::Grannynumber), 0);
+    // The set-up writes 0; each granny it enables then counts itself in and shows the counter.
+    EXPECT_EQ(l.world.prefs().get(keys::Grannynumber), c.expectedGrannies);
     EXPECT_EQ(l.world.prefs().get(keys::Grannyinitwave), c.expectedInitWave);
-    EXPECT_EQ(l.active("/Level/HUD/Grannys"), c.survival == 1);
+    EXPECT_EQ(l.active("/Level/HUD/Grannys"), c.survival == 1 || c.expectedGrannies > 0);
     if (c.survival == 1) {
-      EXPECT_EQ(l.world.findPath("/Level/HUD/Grannys/Count")->get<UiText>()->text, "x0");
+      EXPECT_EQ(l.world.findPath("/Level/HUD/Grannys/Count")->get<UiText>()->text,
+                "x" + std::to_string(c.expectedGrannies));
     }
   }
 }

@@ -80,14 +80,14 @@ std::string integrityCheck(const std::string& file) {
 TEST(StoreKill, KilledAtRandomMomentsTheStoreKeepsEveryCommittedKey) {
   const char* asked = std::getenv("SMASHDOWN_KILLS");
   const int kills = asked ? std::max(1, std::atoi(asked)) : 100;
-  const fs::path folder = fs::path(::testing::TempDir()) / "store_kill";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  std::string pattern = (fs::temp_directory_path() / "store-kill-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = pattern;
   const std::string file = (folder / "prefs.db").string();
   const std::string script = (folder / "round.play").string();
 
   std::mt19937 random(20261224);
-  std::uniform_int_distribution<int> delayMs(30, 450);
+  std::uniform_int_distribution<int> delayMs(0, 400);
   std::map<std::string, std::int32_t> before;
   int killedMidRun = 0, roundsWithProgress = 0;
   for (int round = 1; round <= kills; ++round) {
@@ -103,10 +103,27 @@ TEST(StoreKill, KilledAtRandomMomentsTheStoreKeepsEveryCommittedKey) {
             SMASHDOWN_SOURCE_CONTENT, "--script", script.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-    kill(child, SIGKILL);
+    // Half the kills come at any moment from the start (opening, checking, taking the backup), half
+    // once the game has begun committing frames, however long a sanitizer build takes to start.
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    bool reaped = false;
+    if (round % 2 == 0) {
+      std::error_code ec;
+      const auto wal = file + "-wal";
+      const auto stamp = fs::last_write_time(wal, ec);
+      for (int wait = 0; wait < 2000; ++wait) {
+        std::error_code now;
+        if (fs::last_write_time(wal, now) != stamp && !now) break;
+        if (waitpid(child, &status, WNOHANG) == child) {
+          reaped = true;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    if (!reaped) kill(child, SIGKILL);
+    if (!reaped) ASSERT_EQ(waitpid(child, &status, 0), child);
     if (WIFSIGNALED(status)) ++killedMidRun;
 
     std::string problems;
@@ -150,7 +167,14 @@ TEST(StoreKill, KilledAtRandomMomentsTheStoreKeepsEveryCommittedKey) {
   // The figures for the README: how many kills landed in the middle of play.
   std::printf("%d kills, %d mid-run, %d rounds with committed progress; ShotgunAmmo %d\n", kills,
               killedMidRun, roundsWithProgress, before.count("ShotgunAmmo") ? before["ShotgunAmmo"] : 0);
-  EXPECT_GT(roundsWithProgress, kills / 2) << "most kills should come after some progress was committed";
+  EXPECT_GE(roundsWithProgress, kills / 3)
+      << "a good share of the kills should come after committed progress";
+  // Copies cut off by a kill do not pile up beside the store.
+  int leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    leftovers += entry.path().filename().string().find("tmp-") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(leftovers, 0) << "temporary copies of killed runs are cleared";
+  if (!HasFailure()) fs::remove_all(folder);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ for both the player and the NPCs that chase him.
 import sys
 
 from plans_a import dust, dust2
+from populations import populate
 from plans_b import italy, neverdanger, nuke, proB, sunny, train
 
 PLANS = {"dust": dust, "dust2": dust2, "italy": italy, "neverdanger": neverdanger, "nuke": nuke, "proB": proB,
@@ -18,6 +19,7 @@ PLANS = {"dust": dust, "dust2": dust2, "italy": italy, "neverdanger": neverdange
 def main(names):
     for name in names or PLANS:
         level = PLANS[name]()
+        populate(level)
         props, skipped = level.write()
         print("%-12s %4d geometry  %4d props  (%d prop spots without a template)" % (
             name, len(level.geometry), props, skipped))

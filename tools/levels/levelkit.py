@@ -39,7 +39,8 @@ class Level:
         self.name = name
         self.comment = comment
         self.rng = random.Random(seed)
-        self.geometry = []  # solid boxes and furniture: collided with and baked
+        self.geometry = []  # solid boxes: collided with and baked
+        self.furniture = []  # shared furniture and stairs templates, also collided with and baked
         self.decor = []  # looks only: floor patches, pictures, glass
         self.props = []
         self.areas = []
@@ -49,6 +50,9 @@ class Level:
         self.ground = [0.5, 0.5, 0.5, 1]
         self.counts = {}
         self.skipped = 0
+        self.routes = []
+        self.npcs = []  # always there, in every mode
+        self.waves = []  # kind-gated groups
 
     def _name(self, base):
         n = self.counts.get(base, 0)
@@ -56,7 +60,7 @@ class Level:
         return base if n == 0 and not base[-1].isdigit() else "%s%d" % (base, n)
 
     # --- solids -------------------------------------------------------------------------------------------
-    def box(self, name, centre, size, color, walkable=False, blocks=True, yaw=0, shape=None):
+    def box(self, name, centre, size, color, walkable=False, blocks=True, yaw=0, shape=None, furniture=False):
         o = {"template": "@level_box", "name": self._name(name), "position": r3(centre), "scale": r3(size)}
         if yaw:
             o["rotation"] = [0, yaw, 0]
@@ -68,7 +72,7 @@ class Level:
         if not blocks:
             s[":NavStatic.blocks"] = False
         o["set"] = s
-        self.geometry.append(o)
+        (self.furniture if furniture else self.geometry).append(o)
         return o
 
     def block(self, name, x0, z0, x1, z1, y0, y1, color, **kw):
@@ -118,21 +122,30 @@ class Level:
             o["rotation"] = [0, yaw, 0]
         if sets:
             o["set"] = sets
-        self.geometry.append(o)
+        self.furniture.append(o)
         return o
 
     def stairs(self, name, x, z, yaw=0, y=0.0, color=None):
-        """Twelve steps up 3 m from (x, y, z), climbing towards local -z (yaw 0: north)."""
+        """Twenty steps up 3 m over 6 m from (x, y, z), climbing towards local -z (yaw 0: north)."""
         sets = None
         if color:
-            sets = {"Step%d:MeshView.color" % i: r3(color) for i in range(12)}
+            sets = {"Step%d:MeshView.color" % i: r3(color) for i in range(20)}
         return self.placed("level_stairs", name, x, y, z, yaw, sets)
 
     def steps(self, name, x, z, yaw=0, y=0.0, color=None):
         sets = None
         if color:
-            sets = {"Step%d:MeshView.color" % i: r3(color) for i in range(4)}
+            sets = {"Step%d:MeshView.color" % i: r3(color) for i in range(7)}
         return self.placed("level_steps", name, x, y, z, yaw, sets)
+
+    def ramp(self, name, x, z, length, rise, width, color, yaw=0, y=0.0, tilt_sign=1):
+        """A walkable slope from (x, y, z) up `rise` over `length`, climbing towards local -z."""
+        angle = math.degrees(math.atan2(rise, length))
+        slope = math.hypot(length, rise)
+        cx, cz = turn(0, -length / 2, yaw)
+        o = self.box(name, (x + cx, y + rise / 2 - 0.1, z + cz), (width, 0.2, slope), color, walkable=True)
+        o["rotation"] = [round(tilt_sign * angle, 2), yaw, 0]
+        return o
 
     def pillar(self, name, x, z, h, d, color, y=0.0, round_=True):
         return self.box(name, (x, y + h / 2, z), (d, h, d), color, shape="cylinder" if round_ else None)
@@ -223,18 +236,21 @@ class Level:
 
     def bed(self, x, z, yaw=0, color=(0.75, 0.78, 0.85, 1), frame=(0.4, 0.26, 0.16, 1), small=False):
         w, l = (1.0, 1.9) if small else (1.6, 2.1)
-        self.box("Bed", (x, 0.25, z), (w, 0.5, l), frame, yaw=yaw)
-        self.deco("Mattress", (x, 0.56, z), (w - 0.06, 0.14, l - 0.06), color, yaw=yaw)
+        self.box("Bed", (x, 0.3, z), (w, 0.6, l), frame, yaw=yaw, furniture=True)
+        self.deco("Mattress", (x, 0.64, z), (w - 0.06, 0.14, l - 0.06), color, yaw=yaw)
         hx, hz = turn(0, -l / 2 + 0.05, yaw)
-        self.box("Headboard", (x + hx, 0.55, z + hz), (w, 1.1, 0.1), frame, yaw=yaw)
+        self.box("Headboard", (x + hx, 0.55, z + hz), (w, 1.1, 0.1), frame, yaw=yaw, furniture=True)
         px, pz = turn(0, -l / 2 + 0.35, yaw)
-        self.deco("Pillow", (x + px, 0.68, z + pz), (w * 0.7, 0.12, 0.35), (0.95, 0.95, 0.95, 1), yaw=yaw)
+        self.deco("Pillow", (x + px, 0.76, z + pz), (w * 0.7, 0.12, 0.35), (0.95, 0.95, 0.95, 1), yaw=yaw)
 
     def sofa(self, x, z, yaw=0, color=(0.55, 0.2, 0.2, 1), length=2.2):
-        self.box("Sofa", (x, 0.22, z), (length, 0.45, 0.9), color, yaw=yaw)
+        # Seats are a little higher than a body steps up, so nobody walks over the furniture.
+        # Half turns keep the boxes unturned: the same box, the back on the other side.
+        box_yaw = yaw % 180
+        self.box("Sofa", (x, 0.3, z), (length, 0.6, 0.9), color, yaw=box_yaw, furniture=True)
         bx, bz = turn(0, -0.35, yaw)
-        self.box("SofaBack", (x + bx, 0.55, z + bz), (length, 0.9, 0.2), color, yaw=yaw)
-        self.deco("Cushions", (x, 0.5, z + 0.05), (length - 0.3, 0.1, 0.6), [c * 1.15 for c in color[:3]] + [1], yaw=yaw)
+        self.box("SofaBack", (x + bx, 0.55, z + bz), (length, 0.9, 0.2), color, yaw=box_yaw, furniture=True)
+        self.deco("Cushions", (x, 0.65, z + 0.05), (length - 0.3, 0.1, 0.6), [c * 1.15 for c in color[:3]] + [1], yaw=yaw)
 
     def car(self, x, z, yaw=0, color=(0.7, 0.15, 0.12, 1)):
         """A parked car: cover up to the chest, a solid you cannot climb."""
@@ -255,9 +271,49 @@ class Level:
         self.starts.append({"name": "Start%d" % len(self.starts), "position": r3((x, y, z))})
 
     def granny_slots(self, spots):
+        """The five granny monsters the player set-up switches on; spots are their feet."""
         for i, (x, y, z) in enumerate(spots):
-            self.grannies.append({"name": "Granny%d" % i, "position": r3((x, y, z)), "active": False,
-                                  "components": [{"type": "MeshView", "shape": "capsule", "size": [0.8, 1.9, 0.8], "color": [0.55, 0.3, 0.55, 1]}]})
+            self.grannies.append({"template": "@npc_granny", "name": "Granny%d" % i, "position": r3((x, y - 1, z)),
+                                  "active": False})
+
+    def route(self, name, points):
+        """A patrol route: a WaypointGroup whose children are its points, walked in order."""
+        self.routes.append({"name": name, "components": [{"type": "WaypointGroup", "drawWaypoints": False}],
+                            "children": [{"name": "P%d" % i, "position": r3(p if len(p) == 3 else (p[0], 0, p[1]))}
+                                         for i, p in enumerate(points)]})
+        return "/Routes/%s:WaypointGroup" % name
+
+    @staticmethod
+    def npc(kind, name, x, y, z, yaw=0, route=None, guard=False, sets=None):
+        o = {"template": "@npc_" + kind, "name": name, "position": r3((x, y, z))}
+        if yaw:
+            o["rotation"] = [0, yaw, 0]
+        s = dict(sets or {})
+        if route:
+            s[":AI.waypointGroup"] = route
+        if guard:
+            s[":AI.standWatch"] = True
+            s[":AI.walkOnPatrol"] = False
+        if s:
+            o["set"] = s
+        return o
+
+    @staticmethod
+    def spawner(name, x, y, z, kinds, route=None, delay=30, most=4):
+        s = {":NPCSpawner.NPCTemplates": ["@npc_" + k for k in kinds], ":NPCSpawner.spawnDelay": delay,
+             ":NPCSpawner.maxActiveNpcs": most}
+        if route:
+            s[":NPCSpawner.waypointGroup"] = route
+        return {"template": "@npc_spawner", "name": name, "position": r3((x, y, z)), "set": s}
+
+    def wave(self, name, members, robot=False, alien=False):
+        """NPCs of one kind that stay only when that kind is chosen (monster toggles, or survival: all)."""
+        c = {"type": "wave"}
+        if robot:
+            c["robot"] = True
+        if alien:
+            c["alien"] = True
+        self.waves.append({"name": name, "components": [c], "children": members})
 
     def area(self, name, x, y, z):
         """A named spot kept free for the scenario pieces of the place (supply boxes, ambushes, objectives)."""
@@ -282,11 +338,14 @@ class Level:
                "components": [{"type": "DirectionalLight", "color": self.sun["color"], "intensity": self.sun["intensity"], "ambient": self.sun["ambient"]}]}
         parts = ["    " + line(sun),
                  "    " + line({"template": "@level_ground", "set": {":MeshView.color": r3(self.ground)}})]
-        for name, items in (("Geometry", self.geometry), ("Decor", self.decor), ("Props", self.props),
-                            ("Areas", self.areas), ("StartPositions", self.starts)):
+        parts.append("    " + line({"template": "@npc_manager"}))
+        for name, items in (("Geometry", self.geometry), ("Furniture", self.furniture), ("Decor", self.decor), ("Props", self.props),
+                            ("Areas", self.areas), ("StartPositions", self.starts), ("Routes", self.routes),
+                            ("NPCs", self.npcs)):
             g = group(name, items)
             if g:
                 parts.append(g)
+        parts += ["    " + line(w) for w in self.waves]
         parts += ["    " + line(g) for g in self.grannies]
         play = {"template": "@level_play", "name": "Level", "set": {
             "Player:FPSPlayer.Granny%d" % i: "/Granny%d" % i for i in range(5)}}

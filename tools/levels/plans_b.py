@@ -69,7 +69,7 @@ market stalls, a parked car and the musicians' loggia (a raised stage on steps) 
     lv.crates(22.5, 19, [3, 2, 1], 90)
     lv.box("ChurchFront", (-14, 3, 22.5), (16, 6, 3), (0.9, 0.86, 0.76, 1))
     lv.platform("Loggia", 0, 17, 10, 21, 1.0, (0.78, 0.72, 0.62, 1))
-    lv.steps("LoggiaSteps", 5, 15.4, 180)
+    lv.steps("LoggiaSteps", 5, 14.9, 180)
     for px in (0.3, 9.7):
         lv.pillar("LoggiaColumn", px, 20.7, 3.0, 0.4, (0.9, 0.88, 0.82, 1), y=1.0)
     lv.table(2.2, 19.6, 0, bottles=3, chairs=2, y=1.0)
@@ -111,14 +111,13 @@ ticket desk and the gift shop, the restoration store in the north its crates."""
     lv.floor("HallMarble", -12, -18, 12, 12, (0.78, 0.74, 0.68, 1))
     for side in (-1, 1):
         x0, x1 = sorted((side * 12, side * 8))
-        lv.slab("Gallery", x0, -18, x1, 7.8, 3.0, (0.7, 0.62, 0.52, 1))
-        railing(lv, (side * 8.1, -18), (side * 8.1, 7.8), (0.5, 0.4, 0.3, 1), 3.0)
-        lv.wall("GalleryBack", (side * 12, -18), (side * 12, 7.8), stone, h=3.0, y=3.0)
+        lv.slab("Gallery", x0, -18, x1, 6.0, 3.0, (0.7, 0.62, 0.52, 1))
+        railing(lv, (side * 8.1, -18), (side * 8.1, 6.0), (0.5, 0.4, 0.3, 1), 3.0)
+        lv.wall("GalleryBack", (side * 12, -18), (side * 12, 6.0), stone, h=3.0, y=3.0)
         lv.stairs("GalleryStairs", side * 10, 12, 0, color=marble)
-        railing(lv, (side * 11.9, 7.9) if side < 0 else (side * 10.9, 7.9), (side * 10.9, 7.9) if side < 0 else (side * 8.0, 7.9),
-                (0.5, 0.4, 0.3, 1), 3.0)
-        railing(lv, (side * 9.1, 7.9) if side < 0 else (side * 11.9, 7.9), (side * 8.0, 7.9) if side < 0 else (side * 11.9, 7.9),
-                (0.5, 0.4, 0.3, 1), 3.0)
+        # The open end of the gallery, railed on both sides of the stairs' top.
+        railing(lv, (side * 8.1, 6.1), (side * 8.8, 6.1), (0.5, 0.4, 0.3, 1), 3.0)
+        railing(lv, (side * 11.2, 6.1), (side * 11.9, 6.1), (0.5, 0.4, 0.3, 1), 3.0)
         for gz in (-15, -9, -3, 3):
             lv.box("Plinth", (side * 11.4, 3.4, gz), (0.6, 0.8, 0.6), marble)
             lv.prop("vase", side * 11.4, 3.8, gz)
@@ -206,7 +205,7 @@ the ring make cover for the fights in the corridor. The blast door is in the sou
         lv.box("Turbine", (gx, 1.4, gz), (3.0, 2.8, 3.0), (0.35, 0.45, 0.4, 1), shape="cylinder")
         lv.deco("TurbineCap", (gx, 2.9, gz), (2.0, 0.3, 2.0), (0.8, 0.6, 0.1, 1), "cylinder")
     lv.platform("ControlDeck", -2, -2, 2, 2, 1.0, (0.5, 0.45, 0.2, 1))
-    lv.steps("DeckSteps", 0, 3.6, 0)
+    lv.steps("DeckSteps", 0, 4.1, 0)
     lv.counter(0, -1.2, 0, ("tv", "bottle"), color=(0.3, 0.35, 0.3, 1), y=1.0)
     lv.crates(-8.8, 0, [2, 1], 90)
     lv.crates(8.8, 0, [2, 1], 90)
@@ -312,8 +311,8 @@ cover along the streets.""", seed=66)
     lv.shelf(-11.4, -11.5, 90, ("bottle", "bottle", "bottle"), per_board=4)
     lv.counter(-8.2, -9.5, 90, ("bottle", "tv"), color=(0.3, 0.5, 0.35, 1))
     lv.block("BlockW", -24.5, -12, -15, -6, 0, 6, (0.55, 0.5, 0.45, 1))
-    lv.crates(-14, -22, [3, 2, 1])  # the alley behind the shop
-    lv.crates(-13.5, -17.2, [2, 1])
+    lv.crates(-8, -21.5, [3, 2, 1])  # the alley behind the shop
+    lv.crates(-11, -16.2, [2, 1])
     lv.box("Dumpster", (-10, 0.7, -22.8), (2.4, 1.4, 1.2), (0.2, 0.4, 0.25, 1))
     # North-east block: the garage (open front) and the tall block with the fire escape and roof.
     lv.wall("GarageWest", (6, -24.5), (6, -12), concrete, h=4.0)
@@ -323,9 +322,9 @@ cover along the streets.""", seed=66)
     lv.shelf(13.5, -21, -90, ("bottle", "vase", "bottle"), per_board=4)
     lv.crate_pile(8, -14, 0)
     lv.block("RoofBlock", 14, -24.5, 24.5, -6, 0, 3.0, concrete, walkable=True)
-    lv.stairs("FireEscape", 16, -1.8, 0, color=(0.25, 0.25, 0.27, 1))
-    railing(lv, (14.1, -6.1), (15.1, -6.1), (0.25, 0.25, 0.27, 1), 3.0)
-    railing(lv, (16.9, -6.1), (24.5, -6.1), (0.25, 0.25, 0.27, 1), 3.0)
+    lv.stairs("FireEscape", 16, 0, 0, color=(0.25, 0.25, 0.27, 1))
+    railing(lv, (14.1, -6.1), (14.7, -6.1), (0.25, 0.25, 0.27, 1), 3.0)
+    railing(lv, (17.3, -6.1), (24.5, -6.1), (0.25, 0.25, 0.27, 1), 3.0)
     railing(lv, (14.1, -24.5), (14.1, -6.1), (0.25, 0.25, 0.27, 1), 3.0)
     for ux, uz in ((17, -20), (22, -20)):
         lv.box("AirCon", (ux, 3.6, uz), (1.6, 1.2, 1.6), (0.75, 0.75, 0.78, 1))
@@ -382,7 +381,7 @@ cover along the streets.""", seed=66)
     lv.start(20, -0.5)
     lv.start(-2, 10)
     lv.start(-20, 1)
-    lv.granny_slots([(-8, 1, -20), (-16, 1, -20), (10, 1, -22), (-14, 1, 20.5), (14, 1, 6)])
+    lv.granny_slots([(-8, 1, -19), (-10, 1, -19), (10, 1, -22), (-14, 1, 17), (14, 1, 6)])
     return lv
 
 
@@ -431,11 +430,10 @@ the manager's office on a mezzanine with a window over the shop floor.""", seed=
     lv.crate_pile(-5, -21, 90)
     lv.crates(2, -23.6, [3, 3, 2])
     lv.crates(7, -23.6, [3, 2])
-    lv.stairs("OfficeStairs", 10, -18.2, -90)
+    lv.stairs("OfficeStairs", 8.2, -18.6, -90)
     lv.slab("Office", 14.2, -24.5, 24.5, -17, 3.0, (0.5, 0.35, 0.25, 1))
     lv.wall("OfficeFront", (14.2, -17), (24.5, -17), cream, h=2.8, y=3.0, windows=[(5, 6, 1.0, 2.4)])
     lv.wall("OfficeWest", (14.2, -24.5), (14.2, -17), cream, h=2.8, y=3.0, doors=[(5.9, 1.4)])
-    lv.box("Stairwell", (10, 0.5 + 2.5, -21.5), (4.8, 0.2, 0.3), cream)
     lv.counter(21, -22.5, 0, ("tv", "bottle", "vase"), color=(0.35, 0.22, 0.12, 1), y=3.0)
     lv.prop("chair", 21, 3.0, -23.6, 180)
     lv.shelf(24.0, -20, -90, ("vase", "bottle", "vase"), per_board=3, y=3.0)
@@ -465,25 +463,22 @@ the manager's office on a mezzanine with a window over the shop floor.""", seed=
 def train():
     lv = Level("train", """Level scene "train": Central Station, two tracks between three platforms.
 The concourse in the south has the ticket hall, the kiosk and the waiting benches; steps lead up to the
-south platform, an island platform runs between the two tracks and the north platform has the parcel
-office. A passenger train stands on the south track with its doors open (walk through its carriages
+south platform and an island platform runs between the two tracks. A passenger train stands on the south track with its doors open (walk through its carriages
 from platform to platform), wagons of freight stand on the north track, and the track beds between
-the platforms are ground for the chases. A footbridge with stairs at both ends crosses over the tracks.""", seed=88)
+the platforms are ground for the chases. Past the freight, the yard in the north has the parcel office.""", seed=88)
     lv.ground = (0.38, 0.33, 0.28, 1)
     lv.sun.update(rotation=[50, 70, 0], color=[1, 0.95, 0.85, 1], intensity=1.0, ambient=[0.4, 0.4, 0.44, 1])
     stone = (0.7, 0.68, 0.62, 1)
     plat = (0.6, 0.58, 0.55, 1)
     perimeter(lv, (0.55, 0.45, 0.38, 1), h=6)
     # Platforms (1 m high): south z 8..14, island z -3..3, north z -20..-14. Tracks z 3..8 and -14..-3.
-    lv.platform("SouthPlatform", -24.5, 8, 24.5, 14, 1.0, plat)
-    lv.platform("IslandPlatform", -20, -3, 20, 3, 1.0, plat)
-    lv.platform("NorthPlatform", -24.5, -20, 24.5, -14, 1.0, plat)
+    lv.platform("SouthPlatform", -24.5, 7.45, 24.5, 14, 1.0, plat)
+    lv.platform("IslandPlatform", -20, -3, 20, 3.55, 1.0, plat)
+    lv.floor("FreightYard", -24.5, -24.5, 24.5, -14, (0.45, 0.42, 0.38, 1))
     for x in (-18, 18):
-        lv.steps("SouthSteps", x, 15.6, 0)
-    lv.steps("IslandStepsW", -21.6, 0, -90)
-    lv.steps("IslandStepsE", 21.6, 0, 90)
-    lv.steps("NorthStepsW", -22, -21.6, 180)
-    lv.steps("NorthStepsE", 6, -12.4, 0)
+        lv.steps("SouthSteps", x, 16.1, 0)
+    lv.steps("IslandStepsW", -22.1, 0, -90)
+    lv.steps("IslandStepsE", 22.1, 0, 90)
     for z in (3.3, 7.7, -3.3, -13.7):
         lv.deco("Rail", (0, 0.06, z + (0.7 if z in (3.3, -13.7) else -0.7)), (49, 0.12, 0.1), (0.5, 0.5, 0.52, 1))
     lv.floor("TrackBedS", -24.5, 3, 24.5, 8, (0.3, 0.26, 0.22, 1))
@@ -513,7 +508,8 @@ the platforms are ground for the chases. A footbridge with stairs at both ends c
     lv.crate_pile(-13, -8.5, 90)
     lv.crate_pile(10, -8.5, 90)
     # Concourse: ticket hall, kiosk, benches.
-    lv.wall("ConcourseWall", (-24.5, 15.2), (24.5, 15.2), stone, h=4.0, doors=[(6.5, 2.6), (18.5, 3.0), (24.5, 3.0), (30.5, 3.0), (42.5, 2.6)])
+    lv.wall("ConcourseWall", (-24.5, 15.2), (24.5, 15.2), stone, h=4.0, doors=[(6.5, 2.6), (18.5, 3.0), (24.5, 3.0), (30.5, 3.0), (42.5, 2.6)],
+            door_h=3.4)  # the steps up to the platform climb through the outer two
     lv.floor("ConcourseFloor", -24.5, 15.2, 24.5, 24.5, (0.75, 0.72, 0.66, 1))
     for tx in (-10, -7):
         lv.counter(tx, 22.5, 0, ("tv", "bottle"), color=(0.4, 0.3, 0.2, 1))
@@ -528,25 +524,20 @@ the platforms are ground for the chases. A footbridge with stairs at both ends c
     # Platform furniture: benches, parcel office, luggage.
     for bx in (-12, 0, 12):
         lv.box("PlatformBench", (bx, 1.25, 12.5), (2.5, 0.5, 0.6), (0.35, 0.2, 0.12, 1))
-        lv.box("PlatformBench", (bx + 5, 1.25, 0), (2.5, 0.5, 0.6), (0.35, 0.2, 0.12, 1))
+    for bx in (-7, 5):
+        lv.box("PlatformBench", (bx, 1.25, 0), (2.5, 0.5, 0.6), (0.35, 0.2, 0.12, 1))
     lv.crates(-6, 0, [3, 2], y=1.0)
     lv.crates(14, 1.5, [2, 1], y=1.0)
     lv.crates(-22.5, 11, [2, 2, 1], 90, y=1.0)
     lv.crates(22.5, 11, [2, 1], 90, y=1.0)
-    lv.wall("ParcelFront", (-8, -15), (4, -15), stone, h=3.0, y=1.0, doors=[(6, 1.6)], windows=[(2, 2, 1.0, 2.2), (10, 2, 1.0, 2.2)])
-    lv.wall("ParcelWest", (-8, -20), (-8, -15), stone, h=3.0, y=1.0)
-    lv.wall("ParcelEast", (4, -20), (4, -15), stone, h=3.0, y=1.0)
-    lv.counter(-2, -16.2, 0, ("vase", "bottle"), color=(0.4, 0.3, 0.2, 1), y=1.0)
-    lv.crates(-6.5, -19.2, [3, 2, 1], y=1.0)
-    lv.crates(2, -19.2, [2, 2], y=1.0)
-    lv.crates(14, -17, [3, 2], y=1.0)
-    lv.crates(-16, -17, [3, 2, 1], y=1.0)
-    # The footbridge: up from the island platform and the north platform, over the north track.
-    lv.stairs("BridgeStairsSouth", 22.2, 2.6, 0, y=1.0)
-    lv.slab("Footbridge", 21.4, -14.2, 23.0, -1.6, 4.0, (0.35, 0.35, 0.38, 1), thick=0.3)
-    lv.stairs("BridgeStairsNorth", 22.2, -18.4, 180, y=1.0)
-    railing(lv, (21.3, -14.2), (21.3, -1.6), (0.2, 0.2, 0.22, 1), 4.0)
-    railing(lv, (23.1, -14.2), (23.1, -1.6), (0.2, 0.2, 0.22, 1), 4.0)
+    lv.wall("ParcelFront", (-8, -15), (4, -15), stone, h=3.0, doors=[(6, 1.6)], windows=[(2, 2, 1.0, 2.2), (10, 2, 1.0, 2.2)])
+    lv.wall("ParcelWest", (-8, -20), (-8, -15), stone, h=3.0)
+    lv.wall("ParcelEast", (4, -20), (4, -15), stone, h=3.0)
+    lv.counter(-2, -16.2, 0, ("vase", "bottle"), color=(0.4, 0.3, 0.2, 1))
+    lv.crates(-6.5, -19.2, [3, 2, 1])
+    lv.crates(2, -19.2, [2, 2])
+    lv.crates(14, -17, [3, 2])
+    lv.crates(-16, -17, [3, 2, 1])
     lv.crates(-12, -1.2, [3, 2, 1], y=1.0)
     lv.crates(8, 12.9, [3, 2], y=1.0)
     lv.crates(-2, 12.9, [2, 1], y=1.0)
@@ -554,7 +545,7 @@ the platforms are ground for the chases. A footbridge with stairs at both ends c
     lv.table(-13, 22, 0, bottles=3, chairs=2)
     lv.table(18, 22.5, 0, bottles=3, chairs=2)
     lv.area("SupplyConcourse", 0, 0, 21)
-    lv.area("SupplyParcels", -2, 1, -18)
+    lv.area("SupplyParcels", -2, 0, -18)
     lv.area("AmbushTrain", -4, 1, 5.5)
     lv.area("AmbushFreight", 0, 0, -12.5)
     lv.area("SpawnTunnelWest", -23, 0, -8)
@@ -562,6 +553,6 @@ the platforms are ground for the chases. A footbridge with stairs at both ends c
     lv.start(-16, 11, 1.0)
     lv.start(2, 0, 1.0)
     lv.start(-6, 20)
-    lv.start(-3, -17, 1.0)
-    lv.granny_slots([(-20, 1, 22), (20, 1, 22), (-20, 2, -18), (18, 2, -18), (-10, 2, -17)])
+    lv.start(-3, -12)
+    lv.granny_slots([(-20, 1, 22), (20, 1, 22), (-20, 1, -18), (18, 1, -18), (-10, 1, -17)])
     return lv
