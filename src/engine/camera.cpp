@@ -11,7 +11,8 @@ void Camera::describe(TypeInfo<Camera>& t) {
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("background", &Camera::background)
-      .field("targetTexture", &Camera::targetTexture);
+      .field("targetTexture", &Camera::targetTexture)
+      .field("screenPriority", &Camera::screenPriority);
 }
 
 }  // namespace sd

@@ -19,6 +19,10 @@ class Camera : public Component {
   float farClip = 500.f;
   Color background{0.45f, 0.6f, 0.8f, 1.f};
   Ref<RenderTexture> targetTexture;
+  // Of the cameras that draw to the screen, the presenter shows the one with the highest priority (the
+  // main camera on a tie): an intro camera can take the screen without taking over the main camera, which
+  // the game reaches the player through.
+  int screenPriority = 0;
 };
 
 }  // namespace sd

@@ -26,6 +26,9 @@ void MonsterTrigger::onTriggerEnter(CollisionShape& other) {
   // The zone is destroyed at the end of the frame; a second body entering in the same frame changes nothing.
   if (fired_ || !other.object().compareTag(tags::Player)) return;
   fired_ = true;
+  // Hidden NPCs placed under the zone would go with it; they move up to the zone's parent first.
+  for (const Ref<SceneObject>& npc : npcsToTrigger)
+    if (SceneObject* o = npc.get(); o && o->isDescendantOf(object())) o->setParent(object().parent());
   setAllActive(npcsToTrigger, true);
   world().destroy(object());
 }

@@ -90,6 +90,7 @@ long allocationsInSteadyFrames(const SceneCase& c, const std::filesystem::path& 
 TEST(SteadyFrames, AllocateNothing) {
   const std::vector<SceneCase> cases = {
       {"minimal", "Main", {}},
+      {"desktop", "Effects", {}},  // emitters that never stop and marks on a wall
       {"", "Main", {}},
       {"", "Levels", {}},
       {"", "Weapons", {}},

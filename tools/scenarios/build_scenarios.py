@@ -162,11 +162,11 @@ def tv_intro(scene, tv):
     view to the player. Only on a new player's first level."""
     x, y, z, yaw = tv
     screen = {"name": "Screen", "position": [0, 1.05, 0.06], "components": [
-        mv("box", [1.1, 0.62, 0.02], [0.12, 0.16, 0.22, 1]), {"type": "RenderTexture", "width": 512, "height": 288}]}
+        mv("box", [1.1, 0.62, 0.02], [1, 1, 1, 1]), {"type": "RenderTexture", "width": 512, "height": 288}]}
     body = {"name": "Set", "position": [0, 1.05, 0], "components": [mv("box", [1.2, 0.72, 0.1], [0.08, 0.08, 0.09, 1])]}
     stand = {"name": "Stand", "position": [0, 0.35, 0], "components": [mv("box", [0.9, 0.7, 0.4], [0.35, 0.22, 0.12, 1])]}
     view = {"name": "TvViewCamera", "position": [0, 1.25, 2.4], "rotation": [5, 180, 0], "components": [
-        {"type": "Camera", "fieldOfView": 50},
+        {"type": "Camera", "fieldOfView": 50, "screenPriority": 1},
         {"type": "AnimationTrack", "clip": "incamera", "times": [0, 1.0],
          "positions": [[0, 1.25, 2.4], [0, 1.06, 0.2]]}]}
     camera_tv = {"name": "CameraTV", "position": [x, y, z], "rotation": [0, yaw, 0], "components": [

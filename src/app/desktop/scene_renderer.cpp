@@ -10,6 +10,7 @@
 #include "app/desktop/ui_renderer.h"
 #include "engine/camera.h"
 #include "engine/render/mesh_view.h"
+#include "engine/render/render_texture.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/world.h"
@@ -188,9 +189,102 @@ void SceneRenderer::ensureTarget(int width, int height) {
   targetHeight_ = height;
 }
 
+Camera* SceneRenderer::screenCamera(World& world) {
+  Camera* best = world.mainCamera();
+  if (best && best->targetTexture) best = nullptr;
+  cameras_.clear();
+  world.findAllComponents<Camera>(cameras_);
+  for (Camera* c : cameras_) {
+    if (!c->enabled() || c->targetTexture) continue;
+    if (!best || c->screenPriority > best->screenPriority) best = c;
+  }
+  return best;
+}
+
+GLuint SceneRenderer::pictureFor(const SceneObject& object) const {
+  for (const PictureTarget& p : pictures_)
+    if (p.drawn && p.texture && &p.texture->object() == &object) return p.color;
+  return 0;
+}
+
+void SceneRenderer::setViewUniforms(const CameraView& view, const Color& sky, const QualityPreset& preset) {
+  program_.use();
+  glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
+  glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(lightDirection_));
+  glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor_));
+  glUniform3fv(ambientUniform_, 1, glm::value_ptr(ambient_));
+  glUniform3fv(cameraUniform_, 1, glm::value_ptr(view.position));
+  glUniform3f(fogColorUniform_, sky.r, sky.g, sky.b);
+  glUniform2f(fogRangeUniform_, preset.drawDistance * 0.4f, preset.drawDistance);
+  glUniform1i(samplerUniform_, 0);
+  glUniform1i(unlitUniform_, 0);
+}
+
+void SceneRenderer::drawRenderTextures(World& world, TextureCache& textures, const QualityPreset& preset) {
+  for (PictureTarget& p : pictures_) p.drawn = false;
+  for (Camera* c : cameras_) {
+    RenderTexture* target = c->targetTexture.get();
+    if (!c->enabled() || !c->object().activeInHierarchy() || !target) continue;
+    PictureTarget* picture = nullptr;
+    for (PictureTarget& p : pictures_)
+      if (p.texture.get() == target) picture = &p;
+    if (!picture) {
+      pictures_.push_back({Ref<RenderTexture>(*target)});
+      picture = &pictures_.back();
+    }
+    const int w = std::clamp(target->width, 16, 2048), h = std::clamp(target->height, 16, 2048);
+    if (!picture->framebuffer || picture->width != w || picture->height != h) {
+      if (!picture->framebuffer) {
+        glGenFramebuffers(1, &picture->framebuffer);
+        glGenTextures(1, &picture->color);
+        glGenRenderbuffers(1, &picture->depth);
+      }
+      glBindTexture(GL_TEXTURE_2D, picture->color);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glBindRenderbuffer(GL_RENDERBUFFER, picture->depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, picture->framebuffer);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture->color, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, picture->depth);
+      picture->width = w;
+      picture->height = h;
+    }
+    // Only the solid shapes: a picture on a screen needs no shadows, effects or labels.
+    glBindFramebuffer(GL_FRAMEBUFFER, picture->framebuffer);
+    glViewport(0, 0, w, h);
+    const Color& sky = c->background;
+    glClearColor(sky.r, sky.g, sky.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    CameraView pictureView = CameraView::of(*c, static_cast<float>(w) / static_cast<float>(h), preset);
+    // Meshes sample textures with v down from the top; the picture is drawn upside down to match.
+    pictureView.projection = glm::scale(glm::mat4(1.f), glm::vec3(1.f, -1.f, 1.f)) * pictureView.projection;
+    setViewUniforms(pictureView, sky, preset);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    drawMeshes(world, textures, Pass::Solid);
+    glBindVertexArray(0);
+    picture->drawn = true;
+  }
+  // Targets whose texture went away give their GL objects back.
+  for (PictureTarget& p : pictures_) {
+    if (p.texture) continue;
+    glDeleteFramebuffers(1, &p.framebuffer);
+    glDeleteTextures(1, &p.color);
+    glDeleteRenderbuffers(1, &p.depth);
+    p.framebuffer = p.color = p.depth = 0;
+  }
+  std::erase_if(pictures_, [](const PictureTarget& p) { return !p.texture; });
+}
+
 void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, TextureCache& textures,
                          UiRenderer& texts) {
-  Camera* camera = world.mainCamera();
+  Camera* camera = screenCamera(world);
+  screen_ = camera;
   if (!camera) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
@@ -199,6 +293,20 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
     return;
   }
   const QualityPreset& preset = world.quality().preset();
+
+  // The first active light of the scene; a scene without one still shows its shapes, lit from above.
+  lightDirection_ = glm::normalize(glm::vec3(0.3f, -1.f, 0.4f));
+  lightColor_ = glm::vec3(0.8f);
+  ambient_ = glm::vec3(0.4f);
+  if (auto* light = world.findComponent<DirectionalLight>(); light && light->enabled()) {
+    lightDirection_ = light->object().placement().forward();
+    lightColor_ = rgb(light->color) * light->intensity;
+    ambient_ = rgb(light->ambient);
+  }
+  meshViews_.clear();
+  world.findAllComponents<MeshView>(meshViews_);
+  drawRenderTextures(world, textures, preset);
+
   const float scale = std::clamp(preset.resolutionScale, 0.1f, 1.f);
   const bool offscreen = scale < 0.999f;
   int width = windowWidth, height = windowHeight;
@@ -219,33 +327,13 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   const CameraView view =
       CameraView::of(*camera, static_cast<float>(width) / static_cast<float>(height), preset);
 
-  // The first active light of the scene; a scene without one still shows its shapes, lit from above.
-  glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -1.f, 0.4f));
-  glm::vec3 lightColor{0.8f};
-  glm::vec3 ambient{0.4f};
-  if (auto* light = world.findComponent<DirectionalLight>(); light && light->enabled()) {
-    lightDirection = light->object().placement().forward();
-    lightColor = rgb(light->color) * light->intensity;
-    ambient = rgb(light->ambient);
-  }
-
-  program_.use();
-  glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
-  glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(lightDirection));
-  glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor));
-  glUniform3fv(ambientUniform_, 1, glm::value_ptr(ambient));
-  glUniform3fv(cameraUniform_, 1, glm::value_ptr(view.position));
-  glUniform3f(fogColorUniform_, sky.r, sky.g, sky.b);
-  glUniform2f(fogRangeUniform_, preset.drawDistance * 0.4f, preset.drawDistance);
-  glUniform1i(samplerUniform_, 0);
-  glUniform1i(unlitUniform_, 0);
+  const glm::vec3 lightDirection = lightDirection_, lightColor = lightColor_, ambient = ambient_;
+  setViewUniforms(view, sky, preset);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
 
-  meshViews_.clear();
-  world.findAllComponents<MeshView>(meshViews_);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   drawMeshes(world, textures, Pass::Solid);
@@ -334,8 +422,11 @@ void SceneRenderer::drawMeshes(World& world, TextureCache& textures, Pass pass) 
     const Pass own = mesh->glow ? Pass::Glow : (mesh->color.a < 0.999f ? Pass::Translucent : Pass::Solid);
     if (own != pass) continue;
     const glm::vec4 color{mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
-    const GLuint texture =
+    GLuint texture =
         mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
+    // A screen showing what a camera sees this frame.
+    if (!pictures_.empty())
+      if (const GLuint picture = pictureFor(mesh->object())) texture = picture;
     forEachPart(*mesh, [&](const GpuMesh& part, const glm::mat4& model) {
       drawPrimitive(part, model, color, texture);
     });
@@ -419,8 +510,8 @@ void SceneRenderer::drawTexts(World& world, const CameraView& view, int width, i
   // Pixels per metre at one metre of depth, from the vertical field of view.
   const float pixelsPerMetre =
       static_cast<float>(height) /
-      (2.f * std::tan(glm::radians(std::clamp(world.mainCamera()->fieldOfView, 1.f, 179.f)) * 0.5f));
-  const glm::vec3 forward = world.mainCamera()->object().placement().forward();
+      (2.f * std::tan(glm::radians(std::clamp(screen_->fieldOfView, 1.f, 179.f)) * 0.5f));
+  const glm::vec3 forward = screen_->object().placement().forward();
   texts.begin(width, height, true);
   for (TextMesh3D* t : texts_) {
     if (!t->enabled() || t->text.empty()) continue;

@@ -9,12 +9,18 @@
 #include "app/desktop/fx_renderer.h"
 #include "app/desktop/gl_api.h"
 #include "app/desktop/gl_program.h"
+#include "engine/ref.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/primitive_geometry.h"
+#include "engine/render/render_texture.h"
 
 namespace sd {
 
 class World;
+class Camera;
+class SceneObject;
+struct Color;
+struct QualityPreset;
 class MeshView;
 class TextMesh3D;
 class TextureCache;
@@ -53,6 +59,19 @@ class SceneRenderer {
   void drawPrimitive(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color, GLuint texture);
   void drawTexts(World& world, const CameraView& view, int width, int height, UiRenderer& texts);
   void ensureTarget(int width, int height);
+  // The camera the screen shows: the main camera, unless another camera without a target outranks it.
+  Camera* screenCamera(World& world);
+  // Draws the solid shapes as each camera with a target texture sees them into that texture.
+  void drawRenderTextures(World& world, TextureCache& textures, const QualityPreset& preset);
+  void setViewUniforms(const CameraView& view, const Color& sky, const QualityPreset& preset);
+  // A picture a camera drew this frame, for the meshes on the render texture's object.
+  struct PictureTarget {
+    Ref<RenderTexture> texture;
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool drawn = false;
+  };
+  GLuint pictureFor(const SceneObject& object) const;
 
   GlProgram program_;
   GLint modelUniform_ = -1, viewProjectionUniform_ = -1, normalMatrixUniform_ = -1, colorUniform_ = -1;
@@ -62,6 +81,10 @@ class SceneRenderer {
   FxRenderer fx_;
   std::array<GpuMesh, 4> meshes_{};  // box, sphere, cylinder, plane
   std::vector<MeshView*> meshViews_;
+  std::vector<Camera*> cameras_;
+  Camera* screen_ = nullptr;  // the camera drawn this frame
+  std::vector<PictureTarget> pictures_;
+  glm::vec3 lightDirection_{0.f}, lightColor_{0.8f}, ambient_{0.4f};
   std::vector<TextMesh3D*> texts_;
   GLuint framebuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
   // Stretches the smaller picture over the window as one textured triangle.
