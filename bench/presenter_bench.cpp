@@ -171,10 +171,7 @@ void BM_PresenterFrame(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(cache, ec);
 }
-BENCHMARK(BM_PresenterFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_PresenterFrame)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace sd

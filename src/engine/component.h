@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,15 +56,17 @@ class Component : public Handled {
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onStart() {}
-  virtual void onFrame() {}
-  virtual void onLateFrame() {}
-  virtual void onPhysicsStep() {}
+  // The base class's per-frame hooks note that the class has none of its own, so the world stops calling
+  // them; an override must not call them.
+  virtual void onFrame() { hooks_ &= static_cast<std::uint8_t>(~(1u << kFrameHook)); }
+  virtual void onLateFrame() { hooks_ &= static_cast<std::uint8_t>(~(1u << kLateHook)); }
+  virtual void onPhysicsStep() { hooks_ &= static_cast<std::uint8_t>(~(1u << kPhysicsHook)); }
   virtual void onTriggerEnter(CollisionShape&) {}
   virtual void onTriggerStay(CollisionShape&) {}
   virtual void onTriggerExit(CollisionShape&) {}
   virtual void onCollisionEnter(Contact&) {}
   virtual void onApplicationPause(bool) {}
-  virtual void onGui() {}
+  virtual void onGui() { hooks_ &= static_cast<std::uint8_t>(~(1u << kGuiHook)); }
   virtual void onDestroy() {}
 
  private:
@@ -76,6 +79,11 @@ class Component : public Handled {
   bool enableNotified_ = false;  // onEnable was called and onDisable not yet
   bool destroyMarked_ = false;
   std::size_t liveIndex_ = 0;
+  // The per-frame hooks this component may have (all, until the base class's empty one runs), and where
+  // it sits in the world's list of each: the frame loops visit only components with something to do.
+  enum : int { kPhysicsHook, kFrameHook, kLateHook, kGuiHook };
+  std::uint8_t hooks_ = 0x0f;
+  std::size_t hookIndex_[4] = {0, 0, 0, 0};
   mutable const TypeDesc* type_ = nullptr;  // looked up once: the dynamic type never changes
   // The world stops every routine before it deletes a component, so no frame outlives the members of
   // the derived class it may refer to.

@@ -28,6 +28,14 @@ class Placement {
     localRotation_ = glm::normalize(r);
     changed();
   }
+  // Both at once, with one change; a pose equal to the current one changes nothing.
+  void setLocalPose(const glm::vec3& p, const glm::quat& r) {
+    const glm::quat n = glm::normalize(r);
+    if (p == localPosition_ && n == localRotation_) return;
+    localPosition_ = p;
+    localRotation_ = n;
+    changed();
+  }
   void setLocalScale(const glm::vec3& s) {
     localScale_ = s;
     changed();

@@ -24,8 +24,19 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+// Blocks of a class come in chunks, each at least as large as all the class's chunks before it, so a
+// count of routines that keeps rising (a crowd closing in) reaches the heap only now and then.
+struct Chunk {
+  Chunk* next;
+  std::size_t bytes;
+};
+constexpr std::size_t kChunkHeader = (sizeof(Chunk) + 15) / 16 * 16;
+constexpr std::size_t kFirstChunkBlocks = 8;
+
 struct PoolState {
   std::array<FreeBlock*, kClassCount> free{};
+  std::array<std::size_t, kClassCount> blocks{};
+  Chunk* chunks = nullptr;  // every chunk stays reachable from here
   std::size_t heapBlocks = 0;
 };
 
@@ -50,13 +61,28 @@ void* RoutineFramePool::allocate(std::size_t bytes) {
     return ::operator new(bytes);
   }
   const std::size_t c = classOf(bytes);
-  if (FreeBlock* block = s.free[c]) {
-    s.free[c] = block->next;
-    SD_UNPOISON(block, (c + 1) * kClassBytes);
-    return block;
+  const std::size_t blockBytes = (c + 1) * kClassBytes;
+  if (!s.free[c]) {
+    const std::size_t count = s.blocks[c] < kFirstChunkBlocks ? kFirstChunkBlocks : s.blocks[c];
+    const std::size_t bytesNeeded = kChunkHeader + count * blockBytes;
+    auto* chunk = static_cast<Chunk*>(::operator new(bytesNeeded));
+    chunk->next = s.chunks;
+    chunk->bytes = bytesNeeded;
+    s.chunks = chunk;
+    s.heapBlocks += count;
+    s.blocks[c] += count;
+    char* first = reinterpret_cast<char*>(chunk) + kChunkHeader;
+    for (std::size_t i = count; i-- > 0;) {
+      auto* block = reinterpret_cast<FreeBlock*>(first + i * blockBytes);
+      block->next = s.free[c];
+      s.free[c] = block;
+      SD_POISON(reinterpret_cast<char*>(block) + sizeof(FreeBlock), blockBytes - sizeof(FreeBlock));
+    }
   }
-  ++s.heapBlocks;
-  return ::operator new((c + 1) * kClassBytes);
+  FreeBlock* block = s.free[c];
+  SD_UNPOISON(block, blockBytes);
+  s.free[c] = block->next;
+  return block;
 }
 
 void RoutineFramePool::release(void* frame, std::size_t bytes) noexcept {

@@ -9,22 +9,34 @@
 namespace sd {
 
 RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
-  gameHeap_.reserve(256);
-  unscaledHeap_.reserve(64);
-  nextFrame_.reserve(256);
-  thisFrame_.reserve(256);
-  conditions_.reserve(64);
-  conditionsNow_.reserve(64);
+  // Room for a level's worth of waiting routines (a few per NPC for a couple of hundred NPCs), so the
+  // lists do not grow in the middle of a fight.
+  gameHeap_.reserve(2048);
+  unscaledHeap_.reserve(256);
+  nextFrame_.reserve(1024);
+  thisFrame_.reserve(1024);
+  physics_.reserve(256);
+  physicsNow_.reserve(256);
+  soon_.reserve(256);
+  soonNow_.reserve(256);
+  conditions_.reserve(512);
+  conditionsNow_.reserve(512);
+  recordStore_.reserve(64);
+  freeRecords_.reserve(256);
 }
 
 RoutineScheduler::~RoutineScheduler() = default;
 
 RoutineRecord& RoutineScheduler::acquireRecord() {
   if (freeRecords_.empty()) {
-    recordStore_.push_back(std::make_unique<RoutineRecord>());
+    // Records come in batches as large as all made so far: a rising count of routines reaches the heap
+    // only now and then.
+    const std::size_t batch = std::max<std::size_t>(64, recordCount_);
+    recordStore_.push_back(std::make_unique<RoutineRecord[]>(batch));
+    recordCount_ += batch;
     // Room for every record ever made, so giving one back never allocates.
-    freeRecords_.reserve(recordStore_.capacity());
-    return *recordStore_.back();
+    freeRecords_.reserve(recordCount_);
+    for (std::size_t i = batch; i-- > 0;) freeRecords_.push_back(&recordStore_.back()[i]);
   }
   RoutineRecord* r = freeRecords_.back();
   freeRecords_.pop_back();

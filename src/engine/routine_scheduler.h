@@ -73,7 +73,8 @@ class RoutineScheduler {
   std::vector<HandleId> soonNow_;
   std::vector<HandleId> conditions_;
   std::vector<HandleId> conditionsNow_;
-  std::vector<std::unique_ptr<RoutineRecord>> recordStore_;
+  std::vector<std::unique_ptr<RoutineRecord[]>> recordStore_;
+  std::size_t recordCount_ = 0;
   std::vector<RoutineRecord*> freeRecords_;
   std::uint64_t order_ = 0;
   std::uint64_t passStartOrder_ = 0;

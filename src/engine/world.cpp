@@ -119,6 +119,11 @@ void World::componentAttached(Component& c) {
     c.created_ = true;
     c.liveIndex_ = live_.size();
     live_.push_back(&c);
+    for (int k = 0; k < kHookKinds; ++k) {
+      if (!(c.hooks_ & (1u << k))) continue;
+      c.hookIndex_[k] = hooked_[k].size();
+      hooked_[k].push_back(&c);
+    }
     startPending_.push_back(&c);
     c.onCreate();
   }
@@ -269,10 +274,7 @@ void World::forgetComponents(SceneObject& o) {
   for (auto& c : SceneObjectAccess::components(o)) {
     if (c->created_) c->onDestroy();
     c->stopAllRoutines();
-    if (c->created_ && c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c.get()) {
-      live_[c->liveIndex_] = nullptr;
-      liveHasHoles_ = true;
-    }
+    forgetLive(*c);
     std::replace(startPending_.begin(), startPending_.end(), c.get(), static_cast<Component*>(nullptr));
   }
   for (auto& s : services_) s->objectDestroyed(o);
@@ -296,10 +298,7 @@ void World::destroyMarked() {
       disableComponent(*c);
       if (c->created_) c->onDestroy();
       c->stopAllRoutines();
-      if (c->created_ && c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
-        live_[c->liveIndex_] = nullptr;
-        liveHasHoles_ = true;
-      }
+      forgetLive(*c);
       std::replace(startPending_.begin(), startPending_.end(), c, static_cast<Component*>(nullptr));
       auto& comps = SceneObjectAccess::components(c->object());
       auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
@@ -317,6 +316,15 @@ void World::destroyMarked() {
   }
 }
 
+void World::forgetLive(Component& c) {
+  if (!c.created_ || c.liveIndex_ >= live_.size() || live_[c.liveIndex_] != &c) return;
+  live_[c.liveIndex_] = nullptr;
+  for (int k = 0; k < kHookKinds; ++k)
+    if ((c.hooks_ & (1u << k)) && c.hookIndex_[k] < hooked_[k].size() && hooked_[k][c.hookIndex_[k]] == &c)
+      hooked_[k][c.hookIndex_[k]] = nullptr;
+  liveHasHoles_ = true;
+}
+
 void World::compactLive() {
   if (!liveHasHoles_) return;
   std::size_t out = 0;
@@ -326,6 +334,16 @@ void World::compactLive() {
     live_[out++] = c;
   }
   live_.resize(out);
+  for (int k = 0; k < kHookKinds; ++k) {
+    auto& list = hooked_[k];
+    std::size_t kept = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->hookIndex_[k] = kept;
+      list[kept++] = c;
+    }
+    list.resize(kept);
+  }
   startPending_.erase(std::remove(startPending_.begin(), startPending_.end(), nullptr), startPending_.end());
   liveHasHoles_ = false;
 }
@@ -432,16 +450,27 @@ void World::runStarts() {
   startPending_.erase(std::remove(startPending_.begin(), startPending_.end(), nullptr), startPending_.end());
 }
 
+void World::runHook(int kind, void (Component::*hook)()) {
+  // Components created during the pass wait for the next one (they have not started anyway). A
+  // component hears the hook while it is enabled on an active object: exactly while its onEnable has
+  // been called and its onDisable not.
+  auto& list = hooked_[kind];
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->started_ || !c->enableNotified_) continue;
+    (c->*hook)();
+    // The base class's empty hook clears its bit: a class without that hook leaves the list for good.
+    if (!(c->hooks_ & (1u << kind)) && i < list.size() && list[i] == c) list[i] = nullptr;
+  }
+}
+
 void World::runFixedSteps() {
   physicsAccumulator_ += time_.deltaTime();
   const float step = time_.fixedDeltaTime();
   int steps = 0;
   while (physicsAccumulator_ >= step && steps < kMaxPhysicsStepsPerFrame) {
-    const std::size_t n = live_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = live_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
-    }
+    runHook(kPhysicsHook, &Component::onPhysicsStep);
     for (auto& s : services_) s->fixedStep(*this, step);
     routines_.runPhysicsPass();
     physicsAccumulator_ -= step;
@@ -462,25 +491,13 @@ void World::step(float unscaledSeconds) {
   runStarts();
   runFixedSteps();
 
-  std::size_t n = live_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->onFrame();
-  }
+  runHook(kFrameHook, &Component::onFrame);
   routines_.runFramePass();
-  n = live_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->onLateFrame();
-  }
+  runHook(kLateHook, &Component::onLateFrame);
   for (auto& s : services_) s->lateFrame(*this);
 
   ui_->beginGui();
-  n = live_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->onGui();
-  }
+  runHook(kGuiHook, &Component::onGui);
   for (auto& s : services_) s->present(*this);
 
   destroyMarked();

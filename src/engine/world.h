@@ -210,7 +210,19 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
   std::vector<std::unique_ptr<SceneObject>> keptRoots_;
 
-  std::vector<Component*> live_;          // created components in creation order; null = destroyed
+  std::vector<Component*> live_;  // created components in creation order; null = destroyed
+  // The components that override onPhysicsStep, onFrame, onLateFrame and onGui, in creation order; null =
+  // destroyed. Compacted with live_.
+  enum HookKind {
+    kPhysicsHook = Component::kPhysicsHook,
+    kFrameHook = Component::kFrameHook,
+    kLateHook = Component::kLateHook,
+    kGuiHook = Component::kGuiHook,
+    kHookKinds = 4
+  };
+  std::vector<Component*> hooked_[kHookKinds];
+  void forgetLive(Component& c);
+  void runHook(int kind, void (Component::*hook)());
   std::vector<Component*> startPending_;  // created, not started yet
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

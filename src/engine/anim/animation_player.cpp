@@ -383,13 +383,21 @@ void AnimationPlayer::bindTracks() {
 void AnimationPlayer::applyPoses() {
   if (!tracksBound_) bindTracks();
   if (parts_.empty()) return;
-  bool anyPlaying = false;
-  for (const BoundTrack& b : tracks_) {
-    const AnimationClip& c = clips_[static_cast<std::size_t>(b.clip)];
-    if (c.playing && c.weight > 0) anyPlaying = true;
+  // The clips that take part this frame (a handful at most), lowest layer first, in clip order within a
+  // layer: every part is posed from these alone.
+  active_.clear();
+  for (std::size_t i = 0; i < clips_.size(); ++i) {
+    const AnimationClip& c = clips_[i];
+    if (!c.playing || c.weight <= 0) continue;
+    std::size_t at = active_.size();
+    active_.push_back(static_cast<int>(i));
+    while (at > 0 && clips_[static_cast<std::size_t>(active_[at - 1])].layer > c.layer) {
+      std::swap(active_[at - 1], active_[at]);
+      --at;
+    }
   }
-  if (!anyPlaying && !posed_) return;  // at rest and already showing it: touch nothing
-  posed_ = anyPlaying;
+  if (active_.empty() && !posed_) return;  // at rest and already showing it: touch nothing
+  posed_ = !active_.empty();
 
   for (TrackedPart& p : parts_) {
     SceneObject* part = p.part.get();
@@ -397,46 +405,42 @@ void AnimationPlayer::applyPoses() {
     glm::vec3 position = p.restPosition;
     glm::quat rotation = p.restRotation;
     // Layers in ascending order; each blends over what the lower ones made by its own total weight.
-    int layer = std::numeric_limits<int>::min();
-    for (;;) {
-      int next = std::numeric_limits<int>::max();
-      bool found = false;
-      for (std::size_t i = p.first; i < p.first + p.count; ++i) {
-        const AnimationClip& c = clips_[static_cast<std::size_t>(tracks_[i].clip)];
-        if (c.playing && c.weight > 0 && c.layer > layer && c.layer <= next) {
-          next = c.layer;
-          found = true;
-        }
-      }
-      if (!found) break;
-      layer = next;
+    for (std::size_t a = 0; a < active_.size();) {
+      const int layer = clips_[static_cast<std::size_t>(active_[a])].layer;
+      std::size_t end = a;
+      while (end < active_.size() && clips_[static_cast<std::size_t>(active_[end])].layer == layer) ++end;
       float rotationWeight = 0, positionWeight = 0;
       glm::vec3 positionSum{0.f};
       glm::quat rotationSum{0.f, 0.f, 0.f, 0.f};
-      for (std::size_t i = p.first; i < p.first + p.count; ++i) {
-        const AnimationClip& c = clips_[static_cast<std::size_t>(tracks_[i].clip)];
-        const AnimationTrack* track = tracks_[i].track.get();
-        if (!track || !c.playing || c.weight <= 0 || c.layer != layer) continue;
-        if (track->hasRotation()) {
-          glm::quat q = track->rotationAt(c.time);
-          if (glm::dot(q, rotationSum) < 0) q = -q;  // stay in one hemisphere so the blend cannot flip
-          rotationSum += q * c.weight;
-          rotationWeight += c.weight;
-        }
-        if (track->hasPosition()) {
-          positionSum += track->positionAt(c.time) * c.weight;
-          positionWeight += c.weight;
+      for (std::size_t k = a; k < end; ++k) {
+        const int clipIndex = active_[k];
+        const AnimationClip& c = clips_[static_cast<std::size_t>(clipIndex)];
+        for (std::size_t i = p.first; i < p.first + p.count; ++i) {
+          if (tracks_[i].clip != clipIndex) continue;
+          const AnimationTrack* track = tracks_[i].track.get();
+          if (!track) continue;
+          if (track->hasRotation()) {
+            glm::quat q = track->rotationAt(c.time);
+            if (glm::dot(q, rotationSum) < 0) q = -q;  // stay in one hemisphere so the blend cannot flip
+            rotationSum += q * c.weight;
+            rotationWeight += c.weight;
+          }
+          if (track->hasPosition()) {
+            positionSum += track->positionAt(c.time) * c.weight;
+            positionWeight += c.weight;
+          }
         }
       }
       if (rotationWeight > 0) {
         const glm::quat layerRotation = glm::normalize(rotationSum);
-        rotation = glm::slerp(rotation, layerRotation, std::min(rotationWeight, 1.f));
+        // A layer at full weight replaces what lies under it: no blend to compute.
+        rotation = rotationWeight >= 1.f ? layerRotation : glm::slerp(rotation, layerRotation, rotationWeight);
       }
       if (positionWeight > 0)
         position = glm::mix(position, positionSum / positionWeight, std::min(positionWeight, 1.f));
+      a = end;
     }
-    part->placement().setLocalPosition(position);
-    part->placement().setLocalRotation(rotation);
+    part->placement().setLocalPose(position, rotation);
   }
 }
 

@@ -135,6 +135,7 @@ class AnimationPlayer : public Component {
   bool parsed_ = false;
   std::vector<TrackedPart> parts_;
   std::vector<BoundTrack> tracks_;
+  std::vector<int> active_;  // this frame's playing clips, by layer (kept to reuse its room)
   bool tracksBound_ = false;
   bool posed_ = false;  // some part left its rest pose; it is put back once nothing plays
 };

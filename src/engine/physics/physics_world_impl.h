@@ -21,6 +21,7 @@ namespace physics_internal {
 
 // Contact points farther apart than this do not count as touching (Bullet keeps points up to 0.02).
 inline constexpr float kTouchDistance = 0.01f;
+inline constexpr std::size_t kHitListRoom = 128;
 inline constexpr float kPoseEpsilon = 1e-6f;
 
 inline bool samePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1) {
@@ -357,6 +358,8 @@ struct PhysicsWorld::Impl {
       return x.fraction != y.fraction ? x.fraction < y.fraction : x.serial < y.serial;
     });
     hits.clear();
+    // Room for a cast through a crowd the first time: a list the caller keeps then never grows again.
+    if (hits.capacity() < physics_internal::kHitListRoom) hits.reserve(physics_internal::kHitListRoom);
     for (const RawHit& r : rawHits) {
       RayHit h;
       h.shape = r.shape;
