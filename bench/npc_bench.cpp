@@ -9,6 +9,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "damage/character_damage.h"
 #include "engine/anim/state_animator.h"
@@ -77,7 +78,7 @@ struct Yard {
     SceneObject& group = world.createObject("Route");
     for (int i = 0; i < 4; ++i) {
       const float a = static_cast<float>(i) * 1.5708f;
-      world.createObject("W" + std::to_string(i), &group)
+      world.createObject(fmt::format("W{}", i), &group)
           .placement()
           .setPosition({20 * std::cos(a), 0, 20 * std::sin(a)});
     }

@@ -1,5 +1,6 @@
 #include "player/fps_player.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
@@ -108,7 +109,7 @@ void FPSPlayer::setUpForMode() {
   if (p.get(keys::SurvivalMode) == 1) {
     setActive(grannys, true);
     if (SceneObject* counter = grannys ? grannys->child(0) : nullptr)
-      if (auto* text = counter->get<UiText>()) text->text = "x" + std::to_string(p.get(keys::Grannynumber));
+      if (auto* text = counter->get<UiText>()) text->text = fmt::format("x{}", p.get(keys::Grannynumber));
     if (p.get(keys::Level) == 1) p.set(keys::Grannyinitwave, 5);
     // A survival run carries the grannies still alive into the next level; nothing else is valid.
     const int count = p.get(keys::Grannyinitwave);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ fs::path buildDir() {
 
 // Runs the busy level and returns its report without the log, whose lines name files.
 json busyRun(const std::string& tag) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "determinism";
-  fs::create_directories(folder);
+  static const sd::test::TempFolder temp("smashdown-determinism");
+  const fs::path& folder = temp.path();
   const std::string dump = (folder / (tag + ".json")).string();
   const std::string script = (folder / (tag + ".play")).string();
   {

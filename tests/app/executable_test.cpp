@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,8 +28,16 @@ struct Result {
   std::string output;  // standard output and standard error together
 };
 
-Result runSmashdown(const std::string& args) {
-  const std::string command = smashdown() + " " + args + " 2>&1";
+// Each test gives the game a home of its own: the default store, settings and caches of a run never meet
+// another test's (or the developer's own).
+std::string ownHome(const sd::test::TempFolder& home) {
+  const std::string h = home.path().string();
+  return "env HOME=" + h + " XDG_DATA_HOME=" + h + "/data XDG_CONFIG_HOME=" + h +
+         "/config XDG_STATE_HOME=" + h + "/state ";
+}
+
+Result runSmashdown(const sd::test::TempFolder& home, const std::string& args) {
+  const std::string command = ownHome(home) + smashdown() + " " + args + " 2>&1";
   Result r{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -38,13 +48,15 @@ Result runSmashdown(const std::string& args) {
   return r;
 }
 
-std::string writeScript(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + "/" + name;
+std::string writeScript(const sd::test::TempFolder& folder, const std::string& name,
+                        const std::string& text) {
+  const std::string path = folder.file(name);
   std::ofstream(path) << text;
   return path;
 }
 
 TEST(Executable, ExitCodesAndOneLineReasons) {
+  const sd::test::TempFolder home("smashdown-exe");
   const std::string minimal = "--headless --prefs :memory: --content " + fixture("minimal");
   struct Case {
     std::string args;
@@ -69,42 +81,42 @@ TEST(Executable, ExitCodesAndOneLineReasons) {
       {"--headless --screen 800by600", 2, "option --screen takes WIDTHxHEIGHT"},
       {"--headless --set Gold", 2, "option --set takes KEY=VALUE"},
       {minimal + " --script " +
-           writeScript("pass.play", "expect text \"Minimal\"\nset Gold 5\nexpect key Gold 5\n"),
+           writeScript(home, "pass.play", "expect text \"Minimal\"\nset Gold 5\nexpect key Gold 5\n"),
        0, ""},
-      {minimal + " --set Gold=9 --script " + writeScript("fail.play", "wait 0.2\nexpect key Gold 10\n"), 1,
-       "fail.play:2: expected key Gold to be 10, but it is 9"},
-      {minimal + " --script " + writeScript("bad.play", "frames 1\nexpect sky blue\n"), 2,
+      {minimal + " --set Gold=9 --script " + writeScript(home, "fail.play", "wait 0.2\nexpect key Gold 10\n"),
+       1, "fail.play:2: expected key Gold to be 10, but it is 9"},
+      {minimal + " --script " + writeScript(home, "bad.play", "frames 1\nexpect sky blue\n"), 2,
        "bad.play:2: unknown expectation 'sky'"},
       {minimal + " --script /no/such/file.play", 2, "cannot read script file '/no/such/file.play'"},
       // A script is checked whole: the first line would have stored a key before the typo was reached.
-      {minimal + " --script " + writeScript("late.play", "set Gold 5\nframes 1\nset Gold abc\n"), 2,
+      {minimal + " --script " + writeScript(home, "late.play", "set Gold 5\nframes 1\nset Gold abc\n"), 2,
        "late.play:3: 'set' needs a 32-bit integer value, not 'abc'"},
       // Without a script or a time limit the demo tour plays; a content folder without one is an error.
       {"--headless --prefs :memory: --content " + fixture("minimal"), 2,
        "smashdown: the demo tour cannot be played: cannot read script file"},
   };
   for (const Case& c : cases) {
-    const Result r = runSmashdown(c.args);
+    const Result r = runSmashdown(home, c.args);
     EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }
 }
 
 TEST(Executable, ProgressSurvivesARestartInTheStoreFile) {
-  const std::string store = ::testing::TempDir() + "/exe_prefs.db";
-  fs::remove(store);
+  const sd::test::TempFolder home("smashdown-exe");
+  const std::string store = home.file("exe_prefs.db");
   const std::string base = "--headless --content " + fixture("minimal") + " --prefs " + store;
-  ASSERT_EQ(runSmashdown(base + " --set LevelUnlock=12 --run 0.1").code, 0);
+  ASSERT_EQ(runSmashdown(home, base + " --set LevelUnlock=12 --run 0.1").code, 0);
   const Result again =
-      runSmashdown(base + " --script " + writeScript("keep.play", "expect key LevelUnlock 12\n"));
+      runSmashdown(home, base + " --script " + writeScript(home, "keep.play", "expect key LevelUnlock 12\n"));
   EXPECT_EQ(again.code, 0) << again.output;
 }
 
 TEST(Executable, TheDemoTourLeavesThePlayersStoreAloneAndPlaysWhateverAStoreHolds) {
-  const fs::path home = fs::path(::testing::TempDir()) / "demo_home";
-  fs::remove_all(home);
-  const fs::path store = home / "smashdown" / "prefs.db";
-  const std::string env = "XDG_DATA_HOME=" + home.string() + " ";
+  const sd::test::TempFolder home("smashdown-exe");
+  // Where the game keeps the player's own store when no --prefs is given.
+  const fs::path store = home.path() / "data" / "smashdown" / "prefs.db";
+  const std::string env = ownHome(home);
   // Progress of a player who has been through assault runs and the shop.
   ASSERT_EQ(std::system((env + smashdown() +
                          " --headless --set MapAssault=5 --set Gold=777 --set Level=4 "
@@ -116,12 +128,12 @@ TEST(Executable, TheDemoTourLeavesThePlayersStoreAloneAndPlaysWhateverAStoreHold
   const int demo = std::system((env + smashdown() + " --headless >/dev/null 2>&1").c_str());
   EXPECT_TRUE(WIFEXITED(demo) && WEXITSTATUS(demo) == 0);
   EXPECT_EQ(fs::last_write_time(store), stamp) << "the demo wrote into the player's store";
-  const Result kept =
-      runSmashdown("--headless --prefs " + store.string() + " --script " +
-                   writeScript("kept.play", "expect key Gold 777\nexpect key MapAssault 5\n"));
+  const Result kept = runSmashdown(
+      home, "--headless --prefs " + store.string() + " --script " +
+                writeScript(home, "kept.play", "expect key Gold 777\nexpect key MapAssault 5\n"));
   EXPECT_EQ(kept.code, 0) << kept.output;
   // Asked to, the demo plays in that store, whatever it holds.
-  const Result named = runSmashdown("--headless --prefs " + store.string());
+  const Result named = runSmashdown(home, "--headless --prefs " + store.string());
   EXPECT_EQ(named.code, 0) << named.output;
   EXPECT_NE(named.output.find("Demo over"), std::string::npos) << named.output;
 }

@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "player/camera_control.h"
 #include "support/level_world.h"
+#include "support/temp_folder.h"
 
 namespace sd {
 namespace {
@@ -33,7 +34,8 @@ EndState endState(World& world) {
 }
 
 TEST(ScriptRecorder, ARecordedSessionReplaysHeadlessToTheSameEndState) {
-  const std::string file = ::testing::TempDir() + "/session.play";
+  const sd::test::TempFolder temp("smashdown-session");
+  const std::string file = temp.file("session.play");
   EndState played;
   {
     World world;

@@ -13,6 +13,7 @@
 #include "engine/scene_object.h"
 #include "engine/type_registry.h"
 #include "engine/world.h"
+#include "support/temp_folder.h"
 
 namespace sd {
 namespace {
@@ -133,7 +134,8 @@ TEST_F(ScriptFixture, WaitCountsUnscaledTimeAndInputTapLastsOneFrame) {
 }
 
 TEST_F(ScriptFixture, DumpReportsKeysObjectsTextsAndNewLogLines) {
-  const std::string file = ::testing::TempDir() + "/dump.json";
+  const sd::test::TempFolder temp("smashdown-dump");
+  const std::string file = temp.file("dump.json");
   std::string message;
   ASSERT_EQ(run("set Gold 12\ncall ClickCounter.Say \"first\"\ndump " + file + "\n", message),
             ScriptOutcome::Passed)

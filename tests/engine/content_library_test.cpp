@@ -10,6 +10,7 @@
 #include "engine/scene_object.h"
 #include "engine/type_registry.h"
 #include "engine/world.h"
+#include "support/temp_folder.h"
 
 namespace sd {
 namespace {
@@ -117,7 +118,8 @@ TEST_F(ContentFixture, EveryProblemNamesFileObjectAndFieldAndNothingIsBuilt) {
 
 TEST_F(ContentFixture, ABrokenSceneLeavesTheCurrentSceneRunning) {
   // A content folder with one good and one broken scene.
-  const std::string dir = ::testing::TempDir() + "/content_broken";
+  const sd::test::TempFolder temp("smashdown-content");
+  const std::string dir = temp.file("content_broken");
   std::filesystem::create_directories(dir + "/scenes");
   std::ofstream(dir + "/scenes/Good.json") << R"({"objects":[{"name":"Keeper"}]})";
   std::ofstream(dir + "/scenes/Bad.json") << R"({"objects":[{"name":"X","components":[{"type":"Nope"}]}]})";

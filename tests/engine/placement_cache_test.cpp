@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/random.h"
@@ -36,7 +37,7 @@ TEST(PlacementCache, WorldPosesFollowEveryKindOfChangeThroughATree) {
   std::vector<SceneObject*> objects;
   objects.push_back(&world.createObject("root"));
   for (int i = 1; i < 8; ++i)
-    objects.push_back(&world.createObject("o" + std::to_string(i), objects[(i - 1) / 2]));
+    objects.push_back(&world.createObject(fmt::format("o{}", i), objects[(i - 1) / 2]));
   Random random(7);
   for (int step = 0; step < 400; ++step) {
     SceneObject& o = *objects[static_cast<std::size_t>(random.range(0, 8))];

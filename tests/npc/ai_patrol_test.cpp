@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/npc_fixture.h"
@@ -42,7 +43,7 @@ TEST(AIPatrol, RoutesAreWalkedForthAndBackOrOnceToTheLastWaypoint) {
     yard.player({0, 0, -25});
     SceneObject& group = yard.world.createObject("Route");
     for (std::size_t i = 0; i < c.points.size(); ++i)
-      yard.world.createObject("P" + std::to_string(i), &group).placement().setPosition(c.points[i]);
+      yard.world.createObject(fmt::format("P{}", i), &group).placement().setPosition(c.points[i]);
     WaypointGroup& route = group.add<WaypointGroup>();
     AI& npc = yard.npc("Walker", {0, 0, 0}, [&](AI& a) {
       a.waypointGroup = &route;

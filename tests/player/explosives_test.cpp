@@ -130,7 +130,8 @@ TEST(Blast, BarrelsSetEachOtherOffOneChainDelayApart) {
   std::vector<Ref<SceneObject>> objects;
   for (auto* e : row) objects.push_back(e->object());
   // A far barrel outside every radius stays.
-  ExplosiveObject& far = y.barrel({40, 0, 0}, 100.f, 4.f);
+  // Watched through a reference: a barrel that went off has destroyed itself and must not be read.
+  Ref<ExplosiveObject> far(y.barrel({40, 0, 0}, 100.f, 4.f));
   row[0]->instigator = y.player->object();
   row[0]->Explode();
   std::vector<float> goneAt(3, -1.f);
@@ -142,7 +143,8 @@ TEST(Blast, BarrelsSetEachOtherOffOneChainDelayApart) {
   for (int i = 0; i < 3; ++i) ASSERT_GT(goneAt[i], 0.f) << "barrel " << i << " went off";
   EXPECT_NEAR(goneAt[1] - goneAt[0], 0.15f, 0.035f);
   EXPECT_NEAR(goneAt[2] - goneAt[1], 0.15f, 0.035f);
-  EXPECT_FALSE(far.exploded);
+  ASSERT_TRUE(far) << "the far barrel went off";
+  EXPECT_FALSE(far->exploded);
   EXPECT_FLOAT_EQ(y.lost(), 0.f) << "the player stands far away";
 }
 
@@ -152,7 +154,8 @@ TEST(Blast, AGrenadeFuseBurnsItsTimeAndHalfAStrongHitDoesNotSetABarrelOff) {
   Ref<ExplosiveObject> armed(grenade);
   grenade.Arm(2.f);
   y.run(1.9f);
-  EXPECT_FALSE(grenade.exploded);
+  ASSERT_TRUE(armed) << "went off before its fuse burnt";
+  EXPECT_FALSE(armed->exploded);
   y.run(0.2f);
   EXPECT_FALSE(armed) << "blown and gone";
   Yard z;
@@ -161,8 +164,9 @@ TEST(Blast, AGrenadeFuseBurnsItsTimeAndHalfAStrongHitDoesNotSetABarrelOff) {
   Ref<ExplosiveObject> held(barrel);
   barrel.ApplyDamage(6.f);
   z.run(0.5f);
-  EXPECT_FALSE(barrel.detonated);
-  barrel.ApplyDamage(6.f);
+  ASSERT_TRUE(held) << "half a strong hit set it off";
+  EXPECT_FALSE(held->detonated);
+  held->ApplyDamage(6.f);
   z.run(0.5f);
   EXPECT_FALSE(held) << "blown and gone";
 }

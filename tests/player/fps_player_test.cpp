@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_service.h"
@@ -85,7 +86,7 @@ TEST(PlayerSetUp, GranniesPerMode) {
     EXPECT_EQ(l.active("/Level/HUD/Grannys"), c.survival == 1 || c.expectedGrannies > 0);
     if (c.survival == 1) {
       EXPECT_EQ(l.world.findPath("/Level/HUD/Grannys/Count")->get<UiText>()->text,
-                "x" + std::to_string(c.expectedGrannies));
+                fmt::format("x{}", c.expectedGrannies));
     }
   }
 }

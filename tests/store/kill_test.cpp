@@ -122,8 +122,10 @@ TEST(StoreKill, KilledAtRandomMomentsTheStoreKeepsEveryCommittedKey) {
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-    if (!reaped) kill(child, SIGKILL);
-    if (!reaped) ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (!reaped) {
+      kill(child, SIGKILL);
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
     if (WIFSIGNALED(status)) ++killedMidRun;
 
     std::string problems;

@@ -1,6 +1,9 @@
 #include "engine/nav/nav_mesh_cache.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -87,8 +90,11 @@ bool NavMeshCache::store(std::uint64_t hash, const std::vector<unsigned char>& d
   std::error_code ec;
   fs::create_directories(folder_, ec);
   const fs::path file = fileFor(hash);
+  // Several games (or test processes) may bake the same mesh at once: each writes its own temporary file,
+  // so no writer truncates another's half-written file just before that one is renamed into place.
+  static std::atomic<unsigned> serial{0};
   fs::path temporary = file;
-  temporary += ".tmp";
+  temporary += fmt::format(".{}-{}.tmp", ::getpid(), serial.fetch_add(1));
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     Header h{};
