@@ -1,7 +1,7 @@
 #include "front_end/music.h"
 
+#include "engine/single_instance.h"
 #include "engine/world.h"
-#include "front_end/single_instance.h"
 
 namespace sd {
 

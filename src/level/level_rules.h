@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ui/hud_layout.h"
+
 namespace sd {
 
 class Prefs;
@@ -50,11 +52,9 @@ void appendClock(float seconds, std::string& out);
 // "LevelUnlock" after a won timed level.
 std::int32_t unlockAfterWin(std::int32_t levelUnlock, int level, int nonStop);
 
-// Font size of a legacy screen text: a fraction of the screen height to the nearest whole pixel.
-int fontPixels(float fontScale, int screenHeight);
-// The shared layout of the legacy screen texts: colour, pixel offset from fractions of the screen, font.
-void layoutHudText(HudText& text, const Color& color, float horizontal, float vertical, float fontScale,
-                   const Screen& screen);
+// The legacy screen text layout lives in the engine's UI; the level code knows it by these names too.
+using ::sd::fontPixels;
+using ::sd::layoutHudText;
 
 }  // namespace level_rules
 }  // namespace sd
