@@ -55,21 +55,14 @@ void ExplosiveObject::Explode() {
   if (exploded) return;
   exploded = detonated = true;
   SceneObject& self = object();
-  const glm::vec3 centre = self.placement().position();
-  if (SceneObject* effect = explosionEffect.get()) {
-    SceneObject& shown = world().instantiate(*effect);
-    shown.placement().setPosition(centre);
-    shown.setActive(true);
-  }
   BlastSpec blast;
-  blast.centre = centre;
+  blast.centre = self.placement().position();
   blast.radius = radius;
   blast.damage = explosionDamage;
   blast.force = blastForce;
   blast.attacker = instigator ? instigator : Ref<SceneObject>(self);
   blast.source = self;
-  self.destroy();  // at the end of the frame; the blast below still sees it as its own source
-  HitDelivery::blast(world(), blast);
+  HitDelivery::explode(self, explosionEffect, blast);
 }
 
 }  // namespace sd

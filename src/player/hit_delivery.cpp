@@ -181,6 +181,17 @@ float HitDelivery::falloff(float distance, float radius) {
   return 1.f - std::max(distance, 0.f) / radius;
 }
 
+int HitDelivery::explode(SceneObject& self, const Ref<SceneObject>& effect, const BlastSpec& spec) {
+  World& world = self.world();
+  if (const SceneObject* model = effect.get()) {
+    SceneObject& shown = world.instantiate(*model);
+    shown.placement().setPosition(spec.centre);
+    shown.setActive(true);
+  }
+  self.destroy();
+  return blast(world, spec);
+}
+
 int HitDelivery::blast(World& world, const BlastSpec& spec) {
   PhysicsWorld* physics = world.service<PhysicsWorld>();
   if (!physics || !(spec.radius > 0.f)) return 0;

@@ -86,6 +86,10 @@ class HitDelivery {
   // once (an NPC once, whichever of its zones is nearest), bodies are pushed away from the centre.
   // Returns how many targets took damage.
   static int blast(World& world, const BlastSpec& spec);
+  // An explosive going off: its effect (a template, may be empty) shown at the blast's centre, the
+  // exploding object destroyed at the end of the frame, and the blast delivered, which still sees the
+  // object as its own source. Returns what `blast` returns.
+  static int explode(SceneObject& self, const Ref<SceneObject>& effect, const BlastSpec& spec);
 
   // The share of a blast at `distance` metres from its centre: 1 at the centre, 0 at the radius.
   static float falloff(float distance, float radius);

@@ -52,21 +52,14 @@ void MineExplosion::Explode() {
   if (exploded) return;
   exploded = triggered = true;
   SceneObject& self = object();
-  const glm::vec3 centre = self.placement().position();
-  if (SceneObject* effect = explosionEffect.get()) {
-    SceneObject& shown = world().instantiate(*effect);
-    shown.placement().setPosition(centre);
-    shown.setActive(true);
-  }
   BlastSpec blast;
-  blast.centre = centre;
+  blast.centre = self.placement().position();
   blast.radius = radius;
   blast.damage = damage;
   blast.force = blastForce;
   blast.attacker = self;
   blast.source = self;
-  self.destroy();
-  HitDelivery::blast(world(), blast);
+  HitDelivery::explode(self, explosionEffect, blast);
 }
 
 }  // namespace sd
