@@ -79,7 +79,7 @@ void BM_BlastAmongTargets(benchmark::State& state) {
     state.SkipWithError("the dust level with its player did not load");
     return;
   }
-  BlastSpec blast;
+  Blast blast;
   blast.centre = {0.f, 1.f, 11.f};
   blast.radius = 6.f;
   blast.damage = 100.f;

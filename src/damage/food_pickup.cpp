@@ -1,7 +1,5 @@
 #include "damage/food_pickup.h"
 
-#include <vector>
-
 #include "engine/audio/play_audio_at_pos.h"
 #include "engine/camera.h"
 #include "engine/fx/decal_pool.h"
@@ -11,10 +9,10 @@
 #include "engine/prefs.h"
 #include "engine/world.h"
 #include "game_state/keys.h"
-#include "player/arrow_object.h"
 #include "player/camera_control.h"
 #include "player/fps_player.h"
 #include "player/fps_rigid_body_walker.h"
+#include "player/remove_body.h"
 
 namespace sd {
 
@@ -61,9 +59,7 @@ void FoodPickup::PickUpItem() {
   if (!removeOnUse) return;
   prefs().set(keys::Page, 1);
   DecalPool::of(world()).returnAllOn(object());
-  std::vector<ArrowObject*> arrows;
-  object().getAllInChildren<ArrowObject>(arrows, true);
-  for (ArrowObject* arrow : arrows) arrow->release();
+  RemoveBody::releaseStuckArrows(object());
   world().destroy(object());
 }
 

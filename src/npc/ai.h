@@ -227,6 +227,7 @@ class AI : public Component {
   void playVoice(const std::string& clip);
   void setAnimatorBool(const char* name, bool value);
   void setExtraAnimatorBool(const char* name, bool value);
+  void lookAround();
   void updateSightRange();
   void ignorePlayerOnce();
   bool engaged() const;

@@ -43,6 +43,15 @@ struct ClearOnExit {
 };
 }  // namespace
 
+// The senses' part of a watch or patrol tick: notice what others did to the target, size the sight
+// range, keep the player's body out of this NPC's way, and look and listen.
+void AI::lookAround() {
+  noteOutsideTargetChange();
+  updateSightRange();
+  ignorePlayerOnce();
+  CanSeeTarget();
+}
+
 void AI::updateSightRange() {
   attackRangeAmt = now() < attackedTime + kHurtAwareSeconds ? attackRange * kHurtRangeFactor : attackRange;
 }
@@ -127,10 +136,7 @@ Routine AI::StandWatch() {
       SpawnNPC();
       co_return;
     }
-    noteOutsideTargetChange();
-    updateSightRange();
-    ignorePlayerOnce();
-    CanSeeTarget();
+    lookAround();
     if (engaged()) {
       enterRoutine("attack", engagementReason());
       co_await startRoutine("AttackTarget", AttackTarget());
@@ -186,10 +192,7 @@ Routine AI::Patrol() {
       if (spawned) walkOnPatrol = true;
     }
 
-    noteOutsideTargetChange();
-    updateSightRange();
-    ignorePlayerOnce();
-    CanSeeTarget();
+    lookAround();
     if (engaged()) {
       enterRoutine("attack", engagementReason());
       co_await startRoutine("AttackTarget", AttackTarget());

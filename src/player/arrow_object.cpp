@@ -132,12 +132,4 @@ void ArrowObject::PickUpItem() {
   object().destroy();
 }
 
-void ArrowObject::release() {
-  object().setParent(nullptr);
-  if (PhysicsBody* body = myRigidbody.get()) body->setKinematic(false);
-  if (BoxShape* box = myBoxCol.get()) box->isTrigger = false;
-  object().setTag("Usable");
-  falling = true;
-}
-
 }  // namespace sd

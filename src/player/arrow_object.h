@@ -45,8 +45,6 @@ class ArrowObject : public Component {
   void Launch(const glm::vec3& velocity);
   // The use action on a lying arrow: back to the bow, and gone.
   void PickUpItem();
-  // Lets go of what it is stuck in: detached, it falls as a solid body and can be picked up ("Usable").
-  void release();
 
  private:
   void findParts();

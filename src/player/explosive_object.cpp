@@ -55,7 +55,7 @@ void ExplosiveObject::Explode() {
   if (exploded) return;
   exploded = detonated = true;
   SceneObject& self = object();
-  BlastSpec blast;
+  Blast blast;
   blast.centre = self.placement().position();
   blast.radius = radius;
   blast.damage = explosionDamage;

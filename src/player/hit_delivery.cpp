@@ -181,22 +181,22 @@ float HitDelivery::falloff(float distance, float radius) {
   return 1.f - std::max(distance, 0.f) / radius;
 }
 
-int HitDelivery::explode(SceneObject& self, const Ref<SceneObject>& effect, const BlastSpec& spec) {
+int HitDelivery::explode(SceneObject& self, const Ref<SceneObject>& effect, const Blast& reach) {
   World& world = self.world();
   if (const SceneObject* model = effect.get()) {
     SceneObject& shown = world.instantiate(*model);
-    shown.placement().setPosition(spec.centre);
+    shown.placement().setPosition(reach.centre);
     shown.setActive(true);
   }
   self.destroy();
-  return blast(world, spec);
+  return blast(world, reach);
 }
 
-int HitDelivery::blast(World& world, const BlastSpec& spec) {
+int HitDelivery::blast(World& world, const Blast& reach) {
   PhysicsWorld* physics = world.service<PhysicsWorld>();
-  if (!physics || !(spec.radius > 0.f)) return 0;
+  if (!physics || !(reach.radius > 0.f)) return 0;
   std::vector<RayHit> inReach;
-  physics->sphereCastAll(spec.centre, spec.radius, glm::vec3(0, 1, 0), 1e-3f, kBlastMask, inReach);
+  physics->sphereCastAll(reach.centre, reach.radius, glm::vec3(0, 1, 0), 1e-3f, kBlastMask, inReach);
 
   // One delivery per receiver: the player's body and lean shape are one player, and an object with
   // several shapes is one object. The nearest shape of each speaks for it.
@@ -207,13 +207,13 @@ int HitDelivery::blast(World& world, const BlastSpec& spec) {
     float distance;
   };
   std::vector<Reach> reached;
-  const SceneObject* source = spec.source.get();
+  const SceneObject* source = reach.source.get();
   for (const RayHit& h : inReach) {
     if (!h.object || !h.shape || partOf(*h.object, source)) continue;
     if (h.shape->isTrigger && classify(*h.object) == HitTarget::Geometry) continue;
     const void* receiver = receiverOf(*h.object);
     const glm::vec3 point = h.shape->worldCenter();
-    const float distance = glm::length(point - spec.centre);
+    const float distance = glm::length(point - reach.centre);
     auto same =
         std::find_if(reached.begin(), reached.end(), [&](const Reach& r) { return r.receiver == receiver; });
     if (same == reached.end())
@@ -233,22 +233,22 @@ int HitDelivery::blast(World& world, const BlastSpec& spec) {
     SceneObject* target = ref.get();
     if (!target || target->markedForDestruction()) continue;
     // Level geometry between the centre and the target shields it.
-    physics->lineCastAll(spec.centre, r.point, kCoverMask, cover);
+    physics->lineCastAll(reach.centre, r.point, kCoverMask, cover);
     const bool shielded = std::any_of(cover.begin(), cover.end(), [&](const RayHit& c) {
       return c.object && c.object != target && !partOf(*c.object, source) && !c.shape->isTrigger;
     });
     if (shielded) continue;
-    const float share = falloff(r.distance, spec.radius);
+    const float share = falloff(r.distance, reach.radius);
     if (share <= 0.f) continue;
     HitRecord hit;
-    hit.amount = spec.damage * share;
-    hit.attacker = spec.attacker;
-    hit.origin = spec.centre;
+    hit.amount = reach.damage * share;
+    hit.attacker = reach.attacker;
+    hit.origin = reach.centre;
     hit.point = r.point;
-    const glm::vec3 away = r.point - spec.centre;
+    const glm::vec3 away = r.point - reach.centre;
     hit.direction = glm::length(away) > 1e-4f ? glm::normalize(away) : glm::vec3(0, 1, 0);
     hit.normal = -hit.direction;
-    hit.force = spec.force * share;
+    hit.force = reach.force * share;
     hit.explosion = true;
     if (deliver(*target, hit).target != HitTarget::Geometry) ++damaged;
   }

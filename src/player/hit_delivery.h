@@ -36,7 +36,7 @@ struct HitOutcome {
 };
 
 // The size of a blast: full damage at the centre, falling linearly to nothing at `radius`.
-struct BlastSpec {
+struct Blast {
   glm::vec3 centre{0.f};
   float radius = 6.f;    // metres
   float damage = 200.f;  // at the centre
@@ -85,11 +85,11 @@ class HitDelivery {
   // A blast: every target in reach and not behind level geometry takes the falloff share of the damage
   // once (an NPC once, whichever of its zones is nearest), bodies are pushed away from the centre.
   // Returns how many targets took damage.
-  static int blast(World& world, const BlastSpec& spec);
+  static int blast(World& world, const Blast& reach);
   // An explosive going off: its effect (a template, may be empty) shown at the blast's centre, the
   // exploding object destroyed at the end of the frame, and the blast delivered, which still sees the
   // object as its own source. Returns what `blast` returns.
-  static int explode(SceneObject& self, const Ref<SceneObject>& effect, const BlastSpec& spec);
+  static int explode(SceneObject& self, const Ref<SceneObject>& effect, const Blast& reach);
 
   // The share of a blast at `distance` metres from its centre: 1 at the centre, 0 at the radius.
   static float falloff(float distance, float radius);

@@ -52,7 +52,7 @@ void MineExplosion::Explode() {
   if (exploded) return;
   exploded = triggered = true;
   SceneObject& self = object();
-  BlastSpec blast;
+  Blast blast;
   blast.centre = self.placement().position();
   blast.radius = radius;
   blast.damage = damage;

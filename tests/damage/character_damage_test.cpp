@@ -16,7 +16,7 @@ namespace {
 using test::DamageLevel;
 using test::kFrame;
 using test::Npc;
-using test::NpcSpec;
+using test::NpcSetup;
 
 TEST(CharacterDamage, DifficultySetsTheHealthOfHostileAndHunterNpcsOnly) {
   struct Case {
@@ -41,10 +41,10 @@ TEST(CharacterDamage, DifficultySetsTheHealthOfHostileAndHunterNpcsOnly) {
             {keys::EasyMODE, c.easy},
             {keys::HardMODE, c.hard},
             {keys::ExtremeMODE, c.extreme}});
-    NpcSpec spec;
-    spec.faction = c.faction;
-    spec.health = 80.f;
-    Npc n = l.npc(spec);
+    NpcSetup setup;
+    setup.faction = c.faction;
+    setup.health = 80.f;
+    Npc n = l.npc(setup);
     EXPECT_FLOAT_EQ(n.health->initialHitPoints, c.expected) << c.what;
     EXPECT_FLOAT_EQ(n.health->hitPoints, c.expected) << c.what;
   }
@@ -53,10 +53,10 @@ TEST(CharacterDamage, DifficultySetsTheHealthOfHostileAndHunterNpcsOnly) {
 TEST(CharacterDamage, EnablingClearsTheFlagsRestoresHealthAndFindsItsParts) {
   DamageLevel l;
   l.open({{keys::Level, 2}});
-  NpcSpec spec;
-  spec.bodies = 2;
-  spec.robotHealth = true;  // survives the hit below
-  Npc n = l.npc(spec);
+  NpcSetup setup;
+  setup.bodies = 2;
+  setup.robotHealth = true;  // survives the hit below
+  Npc n = l.npc(setup);
   EXPECT_EQ(n.health->AIComponent.get(), n.brain);
   EXPECT_EQ(n.health->myTransform.get(), n.root);
   ASSERT_EQ(n.health->bodies.size(), 2u);
@@ -72,7 +72,7 @@ TEST(CharacterDamage, EnablingClearsTheFlagsRestoresHealthAndFindsItsParts) {
 TEST(CharacterDamage, HealthLossFollowsTheKindOfNpc) {
   struct Case {
     const char* what;
-    NpcSpec spec;
+    NpcSetup setup;
     int survival;
     float damage;
     float expected;
@@ -90,7 +90,7 @@ TEST(CharacterDamage, HealthLossFollowsTheKindOfNpc) {
   for (const Case& c : cases) {
     DamageLevel l;
     l.open({{keys::SurvivalMode, c.survival}, {keys::Level, 2}});
-    Npc n = l.npc(c.spec);
+    Npc n = l.npc(c.setup);
     l.world.step(kFrame);
     n.animation->stop();
     l.shoot(n, c.damage);
@@ -136,7 +136,7 @@ TEST(CharacterDamage, AMeleeHitFromBehindChangesNothingButFromTheFrontItKills) {
 TEST(CharacterDamage, HostileShotsHurtOnlyGranniesAndSwat) {
   struct Case {
     const char* what;
-    NpcSpec victim;
+    NpcSetup victim;
     float expected;
     bool attackRecorded;
   } cases[] = {
@@ -200,7 +200,7 @@ TEST(CharacterDamage, KillRewardsByModeKillerAndVictim) {
   struct Case {
     const char* what;
     int assault, survival, endLevel;
-    NpcSpec victim;
+    NpcSetup victim;
     bool byPlayer;
     int gold;
     const char* scoreText;

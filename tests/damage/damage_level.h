@@ -33,7 +33,7 @@ namespace sd::test {
 
 // How a test NPC is made: its brain's faction and kind, its health, and its model (a chest zone, plus a
 // head zone hung on it for a two-body NPC that dies as a ragdoll).
-struct NpcSpec {
+struct NpcSetup {
   int faction = 2;
   bool granny = false, swat = false, robot = false, alien = false;
   bool robotHealth = false;  // the health component's own robot rules
@@ -105,7 +105,7 @@ struct DamageLevel {
   bool slowMotionStarted() { return player->routineRunning("ActivateBulletTime"); }
 
   // At a point relative to the arena.
-  Npc npc(const NpcSpec& spec, glm::vec3 at = {0.f, 0.f, 6.f}) {
+  Npc npc(const NpcSetup& setup, glm::vec3 at = {0.f, 0.f, 6.f}) {
     at += kArena;
     Npc n;
     n.root = &world.createObject("Zombie");
@@ -114,21 +114,21 @@ struct DamageLevel {
     n.animation = &n.root->add<AnimationPlayer>();
     n.animation->clips = {"idle:2:loop", "gshot:0.5:once", "die:1:once", "shoot:0.8:once"};
     n.brain = &n.root->add<AI>();
-    n.brain->factionNum = spec.faction;
-    n.brain->granny = spec.granny;
-    n.brain->swat = spec.swat;
-    n.brain->robot = spec.robot;
-    n.brain->alien = spec.alien;
+    n.brain->factionNum = setup.faction;
+    n.brain->granny = setup.granny;
+    n.brain->swat = setup.swat;
+    n.brain->robot = setup.robot;
+    n.brain->alien = setup.alien;
     n.brain->standWatch = true;
     n.health = &n.root->add<CharacterDamage>();
-    n.health->robot = spec.robotHealth;
-    n.health->initialHitPoints = spec.health;
+    n.health->robot = setup.robotHealth;
+    n.health->initialHitPoints = setup.health;
     n.weapon = &n.root->add<NPCAttack>();
     n.brain->CharacterDamageComponent = n.health;
     n.brain->NPCAttackComponent = n.weapon;
     n.chest = &zone(n, *n.root, "Chest", {0.f, 1.2f, 0.f}, 1.f);
-    if (spec.bodies >= 2)
-      n.head = &zone(n, n.chest->object(), "Head", {0.f, 0.45f, 0.f}, spec.headMultiplier);
+    if (setup.bodies >= 2)
+      n.head = &zone(n, n.chest->object(), "Head", {0.f, 0.45f, 0.f}, setup.headMultiplier);
     n.root->setActive(true);
     return n;
   }

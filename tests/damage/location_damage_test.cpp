@@ -14,7 +14,7 @@ namespace {
 using test::DamageLevel;
 using test::kFrame;
 using test::Npc;
-using test::NpcSpec;
+using test::NpcSetup;
 
 TEST(LocationDamage, TheZoneFactorAppliesToThePlayersHitsOnly) {
   struct Case {

@@ -19,7 +19,7 @@ namespace {
 using test::DamageLevel;
 using test::kFrame;
 using test::Npc;
-using test::NpcSpec;
+using test::NpcSetup;
 
 // A corpse as the NPC templates carry one: a body named "Chest" under the root, and a remover that is
 // off until the death enables it.

@@ -24,7 +24,7 @@ namespace {
 using test::DamageLevel;
 using test::kFrame;
 using test::Npc;
-using test::NpcSpec;
+using test::NpcSetup;
 
 // A level in survival mode (the player can be hurt) with one NPC standing 6 m in front of the player,
 // its brain's own routines stopped so the tests decide what it aims at.
@@ -34,10 +34,10 @@ struct Shooter {
   NPCAttack* weapon = nullptr;
   AI* brain = nullptr;
 
-  explicit Shooter(NpcSpec spec = {}, float distance = 6.f, std::uint64_t seed = 1) {
+  explicit Shooter(NpcSetup setup = {}, float distance = 6.f, std::uint64_t seed = 1) {
     l.world.random().reseed(seed);
     l.open({{keys::SurvivalMode, 1}, {keys::Level, 1}});
-    n = l.npc(spec, {0.f, 0.f, distance});  // the player stands at the arena's centre
+    n = l.npc(setup, {0.f, 0.f, distance});  // the player stands at the arena's centre
     l.world.step(kFrame);
     weapon = n.weapon;
     brain = n.brain;
@@ -182,7 +182,7 @@ TEST(NPCAttack, AimNearIsExactFarStandingIsRaisedCrouchedOrAtAnNpcIsOnlySpread) 
 TEST(NPCAttack, OnlyRobotsGranniesAndSwatSoundTheirWeaponAlwaysAtPointEight) {
   struct Case {
     const char* what;
-    NpcSpec spec;
+    NpcSetup setup;
     float sourceVolume;
     bool heard;
   } cases[] = {
@@ -196,8 +196,8 @@ TEST(NPCAttack, OnlyRobotsGranniesAndSwatSoundTheirWeaponAlwaysAtPointEight) {
     DamageLevel l;
     l.open({{keys::SurvivalMode, 1}});
     // The weapon's source comes first on the NPC, as the templates have it.
-    NpcSpec spec = c.spec;
-    Npc n = l.npc(spec);
+    NpcSetup setup = c.setup;
+    Npc n = l.npc(setup);
     l.world.step(kFrame);
     AudioSource* source = n.root->get<AudioSource>();
     ASSERT_NE(source, nullptr);

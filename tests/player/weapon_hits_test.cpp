@@ -76,10 +76,10 @@ TEST(WeaponHits, AShotAtAZoneHurtsTheNpcThroughItAndAKillShowsItsPopup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Shooter s;
-    test::NpcSpec spec;
-    spec.bodies = c.bodies;
-    spec.robotHealth = c.robot;
-    test::Npc npc = s.npc(spec, {0.f, 0.f, 8.f});
+    test::NpcSetup setup;
+    setup.bodies = c.bodies;
+    setup.robotHealth = c.robot;
+    test::Npc npc = s.npc(setup, {0.f, 0.f, 8.f});
     s.world.step(test::kFrame);
     WeaponBehavior& ak = s.arm(5);
     ASSERT_EQ(ak.damage, 20);
@@ -160,10 +160,10 @@ TEST(WeaponHits, ABlastThePlayerSetOffKillsAsAnExplosionAndShowsThePopup) {
 
 TEST(WeaponHits, AnArrowHurtsTheNpcItStrikesAndSticksInIt) {
   Shooter s;
-  test::NpcSpec spec;
-  spec.robotHealth = true;  // keeps its health, so the arrow stays in a living NPC
-  spec.health = 200.f;
-  test::Npc npc = s.npc(spec, {0.f, 0.f, 8.f});
+  test::NpcSetup setup;
+  setup.robotHealth = true;  // keeps its health, so the arrow stays in a living NPC
+  setup.health = 200.f;
+  test::Npc npc = s.npc(setup, {0.f, 0.f, 8.f});
   s.world.step(test::kFrame);
   WeaponBehavior& bow = s.arm(8);
   s.run(0.5f);

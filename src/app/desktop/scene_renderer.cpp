@@ -165,26 +165,32 @@ bool SceneRenderer::init(std::string& error) {
   return true;
 }
 
-void SceneRenderer::ensureTarget(int width, int height) {
-  if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return;
-  if (!framebuffer_) {
-    glGenFramebuffers(1, &framebuffer_);
-    glGenTextures(1, &colorTexture_);
-    glGenRenderbuffers(1, &depthBuffer_);
+// Sizes an off-screen target of a colour texture and a depth-and-stencil buffer, making its GL objects the
+// first time (zero names).
+static void allocateTarget(GLuint& framebuffer, GLuint& color, GLuint& depth, int width, int height) {
+  if (!framebuffer) {
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &color);
+    glGenRenderbuffers(1, &depth);
   }
-  glBindTexture(GL_TEXTURE_2D, colorTexture_);
+  glBindTexture(GL_TEXTURE_2D, color);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::ensureTarget(int width, int height) {
+  if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return;
+  allocateTarget(framebuffer_, colorTexture_, depthBuffer_, width, height);
   targetWidth_ = width;
   targetHeight_ = height;
 }
@@ -234,21 +240,7 @@ void SceneRenderer::drawRenderTextures(World& world, TextureCache& textures, con
     }
     const int w = std::clamp(target->width, 16, 2048), h = std::clamp(target->height, 16, 2048);
     if (!picture->framebuffer || picture->width != w || picture->height != h) {
-      if (!picture->framebuffer) {
-        glGenFramebuffers(1, &picture->framebuffer);
-        glGenTextures(1, &picture->color);
-        glGenRenderbuffers(1, &picture->depth);
-      }
-      glBindTexture(GL_TEXTURE_2D, picture->color);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glBindTexture(GL_TEXTURE_2D, 0);
-      glBindRenderbuffer(GL_RENDERBUFFER, picture->depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-      glBindFramebuffer(GL_FRAMEBUFFER, picture->framebuffer);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture->color, 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, picture->depth);
+      allocateTarget(picture->framebuffer, picture->color, picture->depth, w, h);
       picture->width = w;
       picture->height = h;
     }
