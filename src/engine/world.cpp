@@ -102,14 +102,14 @@ void World::shutdown() {
 void World::enableComponent(Component& c) {
   if (c.enableNotified_) return;
   c.enableNotified_ = true;
-  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = false;
+  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = camerasKnown_ = false;
   c.onEnable();
 }
 
 void World::disableComponent(Component& c) {
   if (!c.enableNotified_) return;
   c.enableNotified_ = false;
-  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = false;
+  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = camerasKnown_ = false;
   c.onDisable();
 }
 
@@ -435,6 +435,15 @@ Camera* World::mainCamera() const {
   }
   mainCameraKnown_ = true;
   return mainCamera_;
+}
+
+const std::vector<Camera*>& World::cameras() const {
+  if (camerasKnown_) return cameras_;
+  cameras_.clear();
+  for (Component* c : live_)
+    if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled()) cameras_.push_back(cam);
+  camerasKnown_ = true;
+  return cameras_;
 }
 
 // --- the frame -------------------------------------------------------------------------------------------
