@@ -410,6 +410,29 @@ Button* findButton(World& world, const std::string& operation) {
   return found;
 }
 
+// The active object at PATH nearest to the point. Several roots may share a name (NPCs copied from one
+// template), so the sights take the closest of them; nullptr when none is there.
+SceneObject* nearestAtPath(const World& world, std::string_view path, const glm::vec3& from) {
+  if (path.size() < 2 || path.front() != '/') return nullptr;
+  path.remove_prefix(1);
+  const std::size_t slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  SceneObject* best = nullptr;
+  float bestDistance = 0.f;
+  world.forEachRoot([&](SceneObject& root) {
+    if (root.name() != rootName) return;
+    SceneObject* candidate = rest.empty() ? &root : root.findChild(rest);
+    if (!candidate || !candidate->activeInHierarchy()) return;
+    const float distance = glm::distance(candidate->placement().position(), from);
+    if (!best || distance < bestDistance) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  });
+  return best;
+}
+
 bool anyTextShows(World& world, const std::string& text) {
   bool found = false;
   forEachShownText(world, [&](const ShownText& t) {
@@ -740,13 +763,16 @@ struct ScriptCommands {
       why = "'aim' needs a player view on the main camera in scene '" + world.activeSceneName() + "'";
       return false;
     }
+    r.aimPath_.clear();
     r.aimTarget_ = nullptr;
     if (l.words.size() == 2) {
-      SceneObject* target = world.findPath(l.words[1]);
+      const glm::vec3 eye = CameraControl::ofMainCamera(world)->object().placement().position();
+      SceneObject* target = nearestAtPath(world, l.words[1], eye);
       if (!target) {
-        why = "no object at '" + l.words[1] + "' to aim at";
+        why = "no active object at '" + l.words[1] + "' to aim at";
         return false;
       }
+      r.aimPath_ = l.words[1];
       r.aimTarget_ = target;
       aimAt(world, target->placement().position());
       return true;
@@ -1033,8 +1059,15 @@ bool ScriptRunner::frames(long count) {
       stopped_ = true;
       return false;
     }
-    // An aim at an object follows it until the next aim, or until the object is gone.
-    if (SceneObject* target = aimTarget_.get()) ScriptCommands::aimAt(world_, target->placement().position());
+    // An aim at a path follows its object until the next aim, wherever it goes (a walking NPC, a body
+    // part that a falling ragdoll takes along); once it is removed the sights move on to the nearest
+    // other object at the path, as when one of several NPCs of a name dies.
+    if (!aimPath_.empty())
+      if (CameraControl* view = CameraControl::ofMainCamera(world_)) {
+        if (!aimTarget_) aimTarget_ = nearestAtPath(world_, aimPath_, view->object().placement().position());
+        if (SceneObject* target = aimTarget_.get())
+          ScriptCommands::aimAt(world_, target->placement().position());
+      }
     world_.step(dt_);
     if (afterFrame) afterFrame(world_);
   }

@@ -64,7 +64,9 @@ class ScriptRunner {
   float dt_;
   double timeLimit_ = -1;
   bool stopped_ = false;
-  Ref<SceneObject> aimTarget_;  // followed by the view before every frame, set by "aim PATH"
+  // "aim PATH": the view turns to the object before every frame; when it is gone, to the nearest at PATH.
+  std::string aimPath_;
+  Ref<SceneObject> aimTarget_;
 };
 
 }  // namespace sd
