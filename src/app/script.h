@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ref.h"
-
 namespace sd {
 
 class World;
-class SceneObject;
 
 // One line of an automation script, split into words; quoted texts arrive unquoted and unescaped.
 struct ScriptLine {
@@ -64,9 +61,8 @@ class ScriptRunner {
   float dt_;
   double timeLimit_ = -1;
   bool stopped_ = false;
-  // "aim PATH": the view turns to the object before every frame; when it is gone, to the nearest at PATH.
-  std::string aimPath_;
-  Ref<SceneObject> aimTarget_;
+  void followAim();
+  std::vector<std::string> aimPaths_;  // "aim PATH…": the view turns to the nearest object there every frame
 };
 
 }  // namespace sd

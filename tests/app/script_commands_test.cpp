@@ -279,17 +279,30 @@ TEST(ScriptCommands, AimAtAPathFollowsWhatIsThereUntilTheNextAim) {
   EXPECT_EQ(world.findPath("/Crate"), nullptr);
   EXPECT_GT(glm::dot(view->object().placement().forward(), before), 0.9999f);
 
-  // A path that leads nowhere is a bad line that names it; so is a word that is neither path nor point.
+  // Several paths: the sights take the nearest object at any of them. With nothing at any path the view
+  // holds until something comes.
+  ASSERT_EQ(run(fmt::format("spawn crate Far {} {} {}\nspawn crate Near {} {} {}\naim /Nowhere /Far /Near\n",
+                            eyeNow.x - 12, eyeNow.y, eyeNow.z, eyeNow.x, eyeNow.y + 1, eyeNow.z + 4)),
+            ScriptOutcome::Passed);
+  EXPECT_GT(aimAt(*view, eyeNow + glm::vec3(0, 1, 4)), 0.9999f);
+  ASSERT_EQ(run("aim /Far /Nowhere\nframes 1\n"), ScriptOutcome::Passed);
+  EXPECT_GT(aimAt(*view, eyeNow + glm::vec3(-12, 0, 0)), 0.9999f);
+  const glm::vec3 held = view->object().placement().forward();
+  ASSERT_EQ(run("aim /Nowhere\nframes 3\n"), ScriptOutcome::Passed);
+  EXPECT_GT(glm::dot(view->object().placement().forward(), held), 0.9999f);
+  ASSERT_EQ(run("spawn crate Nowhere 4 1 -6\nframes 1\n"), ScriptOutcome::Passed);
+  EXPECT_GT(aimAt(*view, glm::vec3(4, 1, -6)), 0.9999f);
+
+  // Paths and numbers do not mix, and a point takes three numbers; both are found when the script is read.
   Script bad;
   std::string message;
-  ASSERT_TRUE(bad.parse("aim /Nowhere\n", "t.play", message));
-  EXPECT_EQ(runner.run(bad, -1, message), ScriptOutcome::BadLine);
-  EXPECT_EQ(message, "t.play:1: no active object at '/Nowhere' to aim at");
+  EXPECT_FALSE(bad.parse("aim /Far 1 2\n", "t.play", message));
+  EXPECT_EQ(message, "t.play:1: 'aim' takes object paths (starting with '/') or three numbers, not '1'");
   EXPECT_FALSE(bad.parse("aim Crate\n", "t.play", message));
   EXPECT_EQ(message,
-            "t.play:1: 'aim' takes an object path (starting with '/') or three numbers, not 'Crate'");
+            "t.play:1: 'aim' takes object paths or three numbers, not 1 word(s) starting with 'Crate'");
   EXPECT_FALSE(bad.parse("aim 1 2\n", "t.play", message));
-  EXPECT_EQ(message, "t.play:1: 'aim' takes an object path or three numbers, not 2 words");
+  EXPECT_EQ(message, "t.play:1: 'aim' takes object paths or three numbers, not 2 word(s) starting with '1'");
 }
 
 }  // namespace
