@@ -43,6 +43,12 @@ bool PhysicsWorld::lineCast(const glm::vec3& from, const glm::vec3& to, int laye
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
     }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      const PhysicsShapeSlot* s =
+          Impl::shapeOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+      if (s && !Impl::childPasses(r.m_collisionObject, *s, mask)) return m_closestHitFraction;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
   };
   if (!(glm::length(to - from) > 1e-8f)) return false;
   if (impl_->needsSync) impl_->syncAll();
@@ -124,9 +130,9 @@ struct OverlapPoints : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0.f) return 0;
     const bool firstIsProbe = w0->getCollisionObject() == probe;
-    PhysicsShapeSlot* s = PhysicsWorld::Impl::shapeOf(
-        firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(), firstIsProbe ? index1 : index0);
-    if (!s) return 0;
+    const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    PhysicsShapeSlot* s = PhysicsWorld::Impl::shapeOf(other, firstIsProbe ? index1 : index0);
+    if (!s || !PhysicsWorld::Impl::childPasses(other, *s, mask)) return 0;
     Overlap o;
     o.shape = s->shape;
     o.object = &s->shape->object();

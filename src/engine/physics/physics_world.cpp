@@ -63,6 +63,7 @@ bool PhysicsWorld::Impl::buildGeometry(PhysicsShapeSlot& slot) {
     case ShapeKind::None:
       return false;
   }
+  slot.geometry->setUserPointer(&slot);  // names the shape to the child-pair filter of compounds
   return true;
 }
 
@@ -199,15 +200,22 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsBodySlot& slot) {
   }
   slot.compound = std::move(compound);
   applySettings(slot);
+  if (!slot.kinematic && !wasKinematic) {
+    rigid.setLinearVelocity(velocity);
+    rigid.setAngularVelocity(spin);
+  }
+  placeBody(slot);
+}
+
+// The body's own Bullet body joins the world at the object's placement.
+void PhysicsWorld::Impl::addOwnRigid(PhysicsBodySlot& slot) {
+  btRigidBody& rigid = *slot.rigid;
+  if (slot.inWorld) dynamics.removeRigidBody(&rigid);
   readPose(*slot.body, slot.posePosition, slot.poseRotation);
   slot.poseCount = slot.body->object().placement().changeCount();
   const btTransform pose = toBullet(slot.posePosition, slot.poseRotation);
   rigid.setWorldTransform(pose);
   rigid.setInterpolationWorldTransform(pose);
-  if (!slot.kinematic && !wasKinematic) {
-    rigid.setLinearVelocity(velocity);
-    rigid.setAngularVelocity(spin);
-  }
   dynamics.addRigidBody(&rigid, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   slot.inWorld = true;
   solidChanged(slot.body->object().layer());
@@ -252,6 +260,11 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
     else
       applySettings(slot);
   }
+  if (slot.cluster) {
+    // A member follows its placement through the cluster; moved to another parent, it regroups.
+    if (slot.body->object().parent() != slot.cluster->parent) placeBody(slot);
+    return;
+  }
   const std::uint64_t count = slot.body->object().placement().changeCount();
   if (count == slot.poseCount) return;
   slot.poseCount = count;
@@ -277,6 +290,7 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
 void PhysicsWorld::Impl::syncAll() {
   // Index loops: a rebuilt shape may not change the lists, but stay safe against it anyway.
   for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
+  for (std::size_t i = 0; i < clusters.size(); ++i) syncCluster(*clusters[i]);
   for (std::size_t i = 0; i < shapes.size(); ++i) syncShape(*shapes[i]);
   needsSync = false;
 }
@@ -381,6 +395,8 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
     ref.children.push_back(s.get());
   }
   impl_->rebuildBody(ref);
+  // Kinematic bodies under this object that shared one Bullet body now hang from a body: each its own.
+  impl_->regroupChildrenOf(body.object());
 }
 
 void PhysicsWorld::removeBody(PhysicsBody& body) {
@@ -389,6 +405,7 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
   // Joints on the body go with it, so none is left pointing at a deleted Bullet body.
   while (slot->rigid->getNumConstraintRefs() > 0)
     impl_->dynamics.removeConstraint(slot->rigid->getConstraintRef(0));
+  impl_->leaveCluster(*slot);
   if (slot->inWorld) impl_->dynamics.removeRigidBody(slot->rigid.get());
   slot->inWorld = false;
   impl_->solidChanged(body.object().layer());
@@ -412,7 +429,8 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
 }
 
 btRigidBody* PhysicsWorld::bulletBody(PhysicsBody& body) {
-  return body.slot_ ? body.slot_->rigid.get() : nullptr;
+  // A member of a cluster has no Bullet body of its own in the world (it is kinematic: nothing joins it).
+  return body.slot_ && !body.slot_->cluster ? body.slot_->rigid.get() : nullptr;
 }
 
 void PhysicsWorld::applyBodySettings(PhysicsBody& body) {
@@ -425,7 +443,7 @@ void PhysicsWorld::syncTransforms() {
 
 void PhysicsWorld::fixedStep(World&, float seconds) {
   impl_->syncAll();
-  for (auto& b : impl_->bodies) b->preStepVelocity = toGlm(b->rigid->getLinearVelocity());
+  for (auto& b : impl_->bodies) b->preStepVelocity = toGlm(b->bullet().getLinearVelocity());
   if (seconds > 0.f) impl_->dynamics.stepSimulation(seconds, 0, seconds);
   impl_->writeBack();
   // Triggers and static geometry riding on bodies that just moved.
