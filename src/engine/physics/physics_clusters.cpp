@@ -43,7 +43,7 @@ void PhysicsWorld::Impl::placeBody(PhysicsBodySlot& slot) {
   if (!cluster && partner) {
     auto made = std::make_unique<PhysicsClusterSlot>();
     made->parent = parent;
-    made->compound = std::make_unique<btCompoundShape>(true, 8);
+    made->compound = std::make_unique<btCompoundShape>(false, 8);  // casts cull the children themselves
     made->rigid = std::make_unique<btRigidBody>(
         btRigidBody::btRigidBodyConstructionInfo(0.f, nullptr, made->compound.get(), btVector3(0, 0, 0)));
     made->rigid->setUserIndex(kOwnedByCluster);

@@ -52,8 +52,9 @@ struct PhysicsShapeSlot {
   int childIndex = -1;
   glm::vec3 appliedPosition{0.f};
   glm::quat appliedRotation{1.f, 0.f, 0.f, 0.f};
-  std::uint64_t poseCount = 0;  // the placement's change count when the pose was last applied
-  int layer = -1;               // the object's layer as last seen, to notice a change
+  std::uint64_t poseCount = 0;   // the placement's change count when the pose was last applied
+  int layer = -1;                // the object's layer as last seen, to notice a change
+  std::uint64_t scaleCount = 0;  // the placement's change count when its world scale was last read
 };
 
 struct PhysicsBodySlot {

@@ -14,6 +14,7 @@ using namespace physics_internal;
 bool PhysicsWorld::Impl::buildGeometry(PhysicsShapeSlot& slot) {
   CollisionShape& shape = *slot.shape;
   slot.key = shape.key();
+  slot.scaleCount = shape.object().placement().changeCount();
   slot.geometry.reset();
   slot.meshData.reset();
   const glm::vec3 scale = glm::abs(slot.key.scale);
@@ -87,6 +88,7 @@ void PhysicsWorld::Impl::placeShape(PhysicsShapeSlot& slot) {
   if (!buildGeometry(slot)) return;
   PhysicsBodySlot* body = bodyFor(*slot.shape);
   if (body && joinsBody(slot)) {
+    slot.layer = slot.shape->object().layer();  // the body counts the change as it joins
     slot.body = body;
     body->children.push_back(&slot);
     rebuildBody(*body);
@@ -222,8 +224,24 @@ void PhysicsWorld::Impl::addOwnRigid(PhysicsBodySlot& slot) {
 }
 
 // --- transforms ---
+// The world scale of the shape's object, read only when it may have changed: a member of a cluster
+// takes its parent's scale (kept by the cluster) times its own, any other shape the placement's own
+// scale once its change count moved. Close to the built scale counts as the same.
+glm::vec3 PhysicsWorld::Impl::scaleOf(PhysicsShapeSlot& slot) {
+  const Placement& p = slot.shape->object().placement();
+  if (p.changeCount() == slot.scaleCount) return slot.key.scale;
+  if (slot.body && slot.body->cluster && slot.shape->object().parent() == slot.body->cluster->parent) {
+    const glm::vec3 scale = slot.body->cluster->scale * p.localScale();
+    const glm::vec3 diff = glm::abs(scale - slot.key.scale);
+    if (glm::all(glm::lessThanEqual(diff, 1e-5f * glm::max(glm::abs(slot.key.scale), glm::vec3(1.f)))))
+      return slot.key.scale;
+  }
+  slot.scaleCount = p.changeCount();
+  return p.lossyScale();
+}
+
 void PhysicsWorld::Impl::syncShape(PhysicsShapeSlot& slot) {
-  if (slot.shape->key() != slot.key) {
+  if (slot.shape->keyAtScale(scaleOf(slot)) != slot.key) {
     // Sizes, centre, trigger flag or scale changed: build it again, in its body or on its own.
     const bool hadBody = slot.body != nullptr;
     unplaceShape(slot);
@@ -446,8 +464,10 @@ void PhysicsWorld::fixedStep(World&, float seconds) {
   for (auto& b : impl_->bodies) b->preStepVelocity = toGlm(b->bullet().getLinearVelocity());
   if (seconds > 0.f) impl_->dynamics.stepSimulation(seconds, 0, seconds);
   impl_->writeBack();
-  // Triggers and static geometry riding on bodies that just moved.
-  for (std::size_t i = 0; i < impl_->shapes.size(); ++i) impl_->syncShape(*impl_->shapes[i]);
+  // Triggers and static geometry riding on bodies that just moved (a body's own shapes moved with it;
+  // their edits are picked up by the next full sync, before any cast or step).
+  for (std::size_t i = 0; i < impl_->shapes.size(); ++i)
+    if (!impl_->shapes[i]->body) impl_->syncShape(*impl_->shapes[i]);
   impl_->collectCollisions();
   impl_->collectTriggers();
   impl_->dispatchEvents();

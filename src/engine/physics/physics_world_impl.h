@@ -207,6 +207,21 @@ struct PhysicsWorld::Impl {
            static_cast<PhysicsShapeSlot*>(o->getUserPointer())->key.isTrigger;
   }
 
+  // A cast's clusters are tested child by child after the cast, each child only where the cast can reach
+  // it: Bullet would test every child of a compound that has no child tree.
+  bool passesOrSetAside(btCollisionObject* o, std::uint32_t mask, bool hitTriggers,
+                        std::vector<btCollisionObject*>* aside) const {
+    if (!passesQuery(o, mask, hitTriggers)) return false;
+    if (!aside || o->getUserIndex() != kOwnedByCluster) return true;
+    aside->push_back(o);
+    return false;
+  }
+  void castThroughClusters(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                           btCollisionWorld::RayResultCallback& callback);
+  void sweepThroughClusters(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                            std::uint32_t mask, btCollisionWorld::ConvexResultCallback& callback);
+  std::vector<btCollisionObject*> metClusters;
+
   bool passesQuery(const btCollisionObject* o, std::uint32_t mask, bool hitTriggers) const {
     SceneObject* owner = ownerObject(o);
     if (!owner) return false;
@@ -305,6 +320,7 @@ struct PhysicsWorld::Impl {
   static void memberPose(const PhysicsClusterSlot& cluster, const PhysicsBodySlot& member,
                          glm::vec3& position, glm::quat& rotation);
   void syncCluster(PhysicsClusterSlot& cluster);
+  glm::vec3 scaleOf(PhysicsShapeSlot& slot);
   void syncShape(PhysicsShapeSlot& slot);
   void syncBody(PhysicsBodySlot& slot);
   void syncAll();
@@ -335,8 +351,10 @@ struct PhysicsWorld::Impl {
     bool hitTriggers = true;
     std::vector<RawHit>* out = nullptr;
     btVector3 from, to;
+    std::vector<btCollisionObject*>* clusters = nullptr;  // set aside for castThroughClusters
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
+      return impl->passesOrSetAside(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers,
+                                    clusters);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       RawHit h;
@@ -355,8 +373,10 @@ struct PhysicsWorld::Impl {
     std::uint32_t mask = 0;
     bool hitTriggers = true;
     std::vector<RawHit>* out = nullptr;
+    std::vector<btCollisionObject*>* clusters = nullptr;  // set aside for sweepThroughClusters
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
+      return impl->passesOrSetAside(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers,
+                                    clusters);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
       RawHit h;
