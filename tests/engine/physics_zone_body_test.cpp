@@ -286,7 +286,7 @@ TEST_F(PhysicsZoneBodyTest, ZoneMovesCountAsSolidChangesAndZonesMoveWithTheirFig
   SceneObject& m = model({0, 1, 0});
   SceneObject& head = zone(m, "Head", {0, 0.5f, 0});
   zone(m, "Chest", {0, 0, 0}, 9);
-  step();
+  step(3);  // built and settled: the sizes set after adding the shapes are in
   const int zoneMask = 1 << kZoneLayer;
   std::uint64_t count = physics.solidChangeCount(zoneMask);
   step(3);
