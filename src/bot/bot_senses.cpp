@@ -1,0 +1,45 @@
+#include "bot/bot_senses.h"
+
+#include "damage/location_damage.h"
+#include "engine/physics/collision_shape.h"
+#include "engine/scene_object.h"
+#include "npc/ai.h"
+#include "player/hit_delivery.h"
+
+namespace sd {
+
+glm::vec3 BotSenses::aimPoint(const SceneObject& target, float fallbackRise) {
+  if (target.get<AI>()) {
+    // The chest is the largest zone, and the one an aim at the middle of the body lands on.
+    const LocationDamage* anyZone = nullptr;
+    for (const auto& child : target.children()) {
+      for (const auto& part : child->children()) {
+        const LocationDamage* zone = part->get<LocationDamage>();
+        if (!zone || !part->activeInHierarchy()) continue;
+        if (part->name() == "Chest") return part->placement().position();
+        if (!anyZone) anyZone = zone;
+      }
+      if (const LocationDamage* zone = child->get<LocationDamage>(); zone && !anyZone) anyZone = zone;
+    }
+    if (anyZone) return anyZone->object().placement().position();
+  }
+  if (const CollisionShape* shape = target.getInChildren<CollisionShape>()) return shape->worldCenter();
+  return target.placement().position() + glm::vec3(0.f, fallbackRise, 0.f);
+}
+
+const SceneObject* BotSenses::firstStruck(World& world, const glm::vec3& eye, const glm::vec3& direction,
+                                          float range, const SceneObject* shooter) {
+  const RayHit* hit = HitDelivery::firstHit(world, eye, direction, range, HitDelivery::kShotMask, shooter, hits_);
+  return hit ? hit->object : nullptr;
+}
+
+bool BotSenses::lineOfFire(World& world, const glm::vec3& eye, const glm::vec3& point, const SceneObject& target,
+                           const SceneObject* shooter, float range) {
+  const glm::vec3 d = point - eye;
+  const float distance = glm::length(d);
+  if (distance < 1e-4f || distance > range) return false;
+  const SceneObject* struck = firstStruck(world, eye, d / distance, distance + 1.f, shooter);
+  return struck && (struck == &target || struck->isDescendantOf(target));
+}
+
+}  // namespace sd

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/ray_hit.h"
+
+namespace sd {
+
+class SceneObject;
+class World;
+
+// What the bot can tell by looking: where to aim at a thing and whether a shot from the eye would land
+// on it first. Queries only; nothing in the world changes.
+class BotSenses {
+ public:
+  // The point to aim at: the centre of a prop's collision shape, an NPC's chest zone, or the object's
+  // position raised by `fallbackRise` metres when it has neither.
+  static glm::vec3 aimPoint(const SceneObject& target, float fallbackRise = 0.5f);
+  // Whether a shot from `eye` towards `point` strikes `target` (or one of its parts) before anything
+  // else, within `range` metres. `shooter` is the player's rig, which shots pass through.
+  bool lineOfFire(World& world, const glm::vec3& eye, const glm::vec3& point, const SceneObject& target,
+                  const SceneObject* shooter, float range);
+  // The object a shot from `eye` along `direction` strikes first within `range`, or null.
+  const SceneObject* firstStruck(World& world, const glm::vec3& eye, const glm::vec3& direction, float range,
+                                 const SceneObject* shooter);
+
+ private:
+  std::vector<RayHit> hits_;  // reused by every cast
+};
+
+}  // namespace sd
