@@ -1,11 +1,13 @@
 #include "app/headless_runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <string>
 
 #include "app/script.h"
 #include "app/world_report.h"
+#include "bot/auto_player.h"
 #include "bot/level_outcome.h"
 #include "engine/world.h"
 
@@ -66,6 +68,9 @@ constexpr double kFindLevelSeconds = 10.0;
 constexpr double kLingerSeconds = 0.5;  // the frame after the end: panels and keys settle
 
 int runAutoplay(World& world, const RunOptions& options) {
+  // A debugging aid: every objective the bot takes up, on standard error.
+  if (AutoPlayer* bot = world.service<AutoPlayer>(); bot && std::getenv("SMASHDOWN_AUTOPLAY_TRACE"))
+    bot->trace = stderr;
   double endedAt = -1.0;
   LevelOutcome outcome;
   std::string levelScene;

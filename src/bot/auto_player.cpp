@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <cstdio>
-#include <cstdlib>
 
 #include "bot/level_outcome.h"
 #include "bot/weapon_choice.h"
@@ -114,11 +113,10 @@ void AutoPlayer::play(World& world, FPSPlayer& player, CameraControl& view, Play
   haveLastFeet_ = true;
 
   const bool valid = GoalChooser::stillValid(world, goal_);
-  // A target in the line of fire is kept until it is gone: switching between two would waste shots.
   const bool engaged = valid && (goal_.kind == BotGoal::Kind::Smash || goal_.kind == BotGoal::Kind::Kill) &&
                        senses_.lineOfFire(world, view.object().placement().position(),
                                           BotSenses::aimPoint(*goal_.target), *goal_.target, &body, engageRange);
-  if (!valid || (now >= nextChoice_ && !engaged)) {
+  if (!valid || now >= nextChoice_) {
     GoalChooser::Situation at;
     at.eye = view.object().placement().position();
     at.feet = feet;
@@ -132,14 +130,16 @@ void AutoPlayer::play(World& world, FPSPlayer& player, CameraControl& view, Play
           w && w->haveWeapon && !w->isMelee() && !w->isThrown() && !w->isLauncher() && w->ammo > 0)
         at.gunsEmpty = false;
     BotGoal next = chooser_.choose(world, world.service<NavMeshService>(), at);
-    const bool same = next.kind == goal_.kind && next.target.get() == goal_.target.get() &&
-                      glm::distance(next.place, goal_.place) < 1.f;
+    // A target in the line of fire is kept until it is gone, unless a fight comes first: switching between
+    // two targets would waste shots.
+    const bool keep = engaged && !(next.kind == BotGoal::Kind::Kill && goal_.kind != BotGoal::Kind::Kill);
+    const bool same = keep || (next.kind == goal_.kind && next.target.get() == goal_.target.get() &&
+                               glm::distance(next.place, goal_.place) < 1.f);
     if (!same) {
       standPointSet_ = false;
-      if (std::getenv("BOT_TRACE"))
-        std::fprintf(stderr, "%7.2f feet %.1f %.1f %.1f goal %d %s score %d\n", now, feet.x, feet.y, feet.z,
-                     static_cast<int>(next.kind), next.target ? next.target->path().c_str() : "-",
-                     outcome.score);
+      if (trace)
+        std::fprintf(trace, "autoplay %7.2f s at (%.1f, %.1f, %.1f), score %d: %s %s\n", now, feet.x, feet.y, feet.z,
+                     outcome.score, BotGoal::kindName(next.kind), next.target ? next.target->path().c_str() : "");
       goal_ = next;
       route_.clear();
       nextPlan_ = 0.f;
@@ -222,8 +222,9 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
         const float left = aim_.lookAt(in, view, point, dt);
         const float tolerance = std::max(0.6f, glm::degrees(std::atan2(radius * 0.8f, std::max(distance, 0.1f))));
         wantZoom = inPosition && !melee && weapon->zoomFov > 0.f && distance > 6.f;
+        const float spread = melee ? weapon->meleeArc * 0.5f : (weapons.zoomed ? weapon->zoomSpread : weapon->spread);
         wantFire = current && inPosition && (melee ? left <= 15.f : left <= tolerance) && weapon->ready() &&
-                   (!wantZoom || weapons.zoomed);
+                   (!wantZoom || weapons.zoomed) && !BotSenses::kidInCone(world, eye, point, spread);
       }
       if (current && weapon && !melee && weapon->bulletsLeft == 0 && weapon->ammo > 0 && !weapon->reloading)
         in.tap(InputAction::Reload);

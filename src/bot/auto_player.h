@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include <glm/glm.hpp>
 
 #include "bot/bot_aim.h"
@@ -36,6 +38,7 @@ class AutoPlayer : public Service {
   float engageRange = 18.f;      // metres from which a gun is fired at a target in the line of fire
   float repathInterval = 1.f;    // game seconds between re-plans towards a moving target
   float rechooseInterval = 0.75f;  // game seconds between looks for a better objective
+  std::FILE* trace = nullptr;      // when set, every change of objective is written there, one line each
 
   void sceneLoaded(World& world) override;
   void frameBegin(World& world) override;

@@ -22,7 +22,25 @@ struct BotGoal {
   Ref<SceneObject> target;
   glm::vec3 place{0.f};
 
-  bool walksToPlace() const { return kind == Kind::EscortKid || kind == Kind::Explore; }
+  static const char* kindName(Kind kind) {
+    switch (kind) {
+      case Kind::Smash:
+        return "smash";
+      case Kind::Kill:
+        return "kill";
+      case Kind::FetchKid:
+        return "fetch the kid";
+      case Kind::EscortKid:
+        return "lead the kid out";
+      case Kind::Collect:
+        return "pick up";
+      case Kind::Explore:
+        return "look for hostiles";
+      case Kind::None:
+        break;
+    }
+    return "nothing";
+  }
 };
 
 }  // namespace sd

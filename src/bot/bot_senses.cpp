@@ -1,8 +1,12 @@
 #include "bot/bot_senses.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "damage/location_damage.h"
 #include "engine/physics/collision_shape.h"
 #include "engine/scene_object.h"
+#include "engine/world.h"
 #include "npc/ai.h"
 #include "player/hit_delivery.h"
 
@@ -25,6 +29,19 @@ glm::vec3 BotSenses::aimPoint(const SceneObject& target, float fallbackRise) {
   }
   if (const CollisionShape* shape = target.getInChildren<CollisionShape>()) return shape->worldCenter();
   return target.placement().position() + glm::vec3(0.f, fallbackRise, 0.f);
+}
+
+bool BotSenses::kidInCone(World& world, const glm::vec3& eye, const glm::vec3& point, float spreadDegrees) {
+  const SceneObject* kid = world.findWithTag("kid1");
+  if (!kid) return false;
+  const glm::vec3 toKid = aimPoint(*kid) - eye, toPoint = point - eye;
+  const float kidDistance = glm::length(toKid), pointDistance = glm::length(toPoint);
+  if (kidDistance < 1e-3f) return true;
+  if (pointDistance < 1e-3f || kidDistance > pointDistance + 1.f) return false;
+  const float angle = glm::degrees(std::acos(std::clamp(glm::dot(toKid / kidDistance, toPoint / pointDistance), -1.f, 1.f)));
+  // The kid's own width seen from here, and a few degrees for the kick of the last shot.
+  const float width = glm::degrees(std::atan2(0.4f, kidDistance));
+  return angle < spreadDegrees + width + 2.f;
 }
 
 const SceneObject* BotSenses::firstStruck(World& world, const glm::vec3& eye, const glm::vec3& direction,

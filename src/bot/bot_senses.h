@@ -22,6 +22,10 @@ class BotSenses {
   // else, within `range` metres. `shooter` is the player's rig, which shots pass through.
   bool lineOfFire(World& world, const glm::vec3& eye, const glm::vec3& point, const SceneObject& target,
                   const SceneObject* shooter, float range);
+  // Whether a shot from `eye` at `point` with a spread of `spreadDegrees` could stray onto the kid of a
+  // rescue level (its hits fill the danger bar): the kid stands no farther than the target and within
+  // the spread, with a margin, of the line.
+  static bool kidInCone(World& world, const glm::vec3& eye, const glm::vec3& point, float spreadDegrees);
   // The object a shot from `eye` along `direction` strikes first within `range`, or null.
   const SceneObject* firstStruck(World& world, const glm::vec3& eye, const glm::vec3& direction, float range,
                                  const SceneObject* shooter);

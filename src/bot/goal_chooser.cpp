@@ -198,12 +198,25 @@ BotGoal GoalChooser::choose(World& world, const NavMeshService* nav, const Situa
   const bool rescue = kidBrain && zone && prefs.get(keys::Kid) == 0 && kidBrain->followOnUse &&
                       (!kidHealth || kidHealth->hitPoints > 0.f);
 
-  if (at.mortal || rescue)
+  const bool kidAlive = kidBrain && kid->activeInHierarchy() && (!kidHealth || kidHealth->hitPoints > 0.f);
+  if (at.mortal || kidAlive)
     if (SceneObject* enemy = threat(world, at)) {
       goal.kind = BotGoal::Kind::Kill;
       goal.target = enemy;
       return goal;
     }
+  // Hostiles after the kid or close to it, even a safe one, are the next threat: ten blows and the level is lost.
+  if (kidAlive) {
+    gatherHostiles(world, at);
+    const glm::vec3 kidAt = kid->placement().position();
+    for (const Candidate& c : candidates_)
+      if (c.object->get<AI>()->target.get() == kid ||
+          glm::distance(c.object->placement().position(), kidAt) < kidGuardRange) {
+        goal.kind = BotGoal::Kind::Kill;
+        goal.target = c.object;
+        return goal;
+      }
+  }
 
   if (rescue && !skipped(*kid, at.time)) {
     if (!kidBrain->followPlayer) {

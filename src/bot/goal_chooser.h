@@ -18,7 +18,8 @@ class SceneObject;
 class World;
 
 // Picks the bot's next objective from what is in the level, in this order:
-//   1. a hostile NPC in sight within `threatRange`, when the player can be hurt or a kid is being led;
+//   1. a hostile NPC in sight within `threatRange` when the player can be hurt or a kid is about, then
+//      any hostile near the kid;
 //   2. the kid of a rescue level, while it is not safe: fetch it, then lead it to the escape zone;
 //   3. the page of a page level, while it is not found;
 //   4. the level's own goal: props in the timed mode, hostile NPCs in assault and survival (when none is
@@ -30,6 +31,7 @@ class GoalChooser {
  public:
   float threatRange = 14.f;  // metres
   float sightRange = 30.f;   // metres a target in the line of fire counts as seen
+  float kidGuardRange = 9.f;  // metres: hostiles this close to the kid are dealt with first
 
   struct Situation {
     glm::vec3 eye{0.f};   // the view centre's origin
