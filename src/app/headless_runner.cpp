@@ -86,9 +86,10 @@ int runAutoplay(World& world, const RunOptions& options) {
       break;  // the level was left (its end screen moves on by itself in some modes)
     }
     if (levelScene.empty() && now > kFindLevelSeconds) {
-      std::fprintf(stderr,
-                   "smashdown: --autoplay found no level to play: scene '%s' has no level referee after %.0f s\n",
-                   world.activeSceneName().c_str(), kFindLevelSeconds);
+      std::fprintf(
+          stderr,
+          "smashdown: --autoplay found no level to play: scene '%s' has no level referee after %.0f s\n",
+          world.activeSceneName().c_str(), kFindLevelSeconds);
       return 2;
     }
     if (outcome.ended() && endedAt < 0.0) endedAt = now;

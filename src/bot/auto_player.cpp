@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 #include "bot/level_outcome.h"
 #include "bot/weapon_choice.h"
@@ -19,13 +19,13 @@
 namespace sd {
 
 namespace {
-constexpr float kUseReach = 1.8f;       // metres from the kid or a pickup at which the bot uses it
-constexpr float kPropRadius = 0.3f;     // metres: how wide a prop is taken to be when aiming
-constexpr float kNpcRadius = 0.25f;     // metres: the chest of an NPC
-constexpr float kMaxStuck = 4;          // stuck spells before an objective is passed over
+constexpr float kUseReach = 1.8f;    // metres from the kid or a pickup at which the bot uses it
+constexpr float kPropRadius = 0.3f;  // metres: how wide a prop is taken to be when aiming
+constexpr float kNpcRadius = 0.25f;  // metres: the chest of an NPC
+constexpr float kMaxStuck = 4;       // stuck spells before an objective is passed over
 constexpr float kPassOverSeconds = 20.f;
-constexpr float kBladeWalk = 3.f;       // metres the bot walks to strike a prop with a blade instead of shooting
-constexpr float kStrikeSeconds = 6.f;   // seconds of striking one target before it counts as out of reach
+constexpr float kBladeWalk = 3.f;  // metres the bot walks to strike a prop with a blade instead of shooting
+constexpr float kStrikeSeconds = 6.f;  // seconds of striking one target before it counts as out of reach
 
 float across(const glm::vec3& a, const glm::vec3& b) {
   return glm::length(glm::vec2(b.x - a.x, b.z - a.z));
@@ -113,9 +113,10 @@ void AutoPlayer::play(World& world, FPSPlayer& player, CameraControl& view, Play
   haveLastFeet_ = true;
 
   const bool valid = GoalChooser::stillValid(world, goal_);
-  const bool engaged = valid && (goal_.kind == BotGoal::Kind::Smash || goal_.kind == BotGoal::Kind::Kill) &&
-                       senses_.lineOfFire(world, view.object().placement().position(),
-                                          BotSenses::aimPoint(*goal_.target), *goal_.target, &body, engageRange);
+  const bool engaged =
+      valid && (goal_.kind == BotGoal::Kind::Smash || goal_.kind == BotGoal::Kind::Kill) &&
+      senses_.lineOfFire(world, view.object().placement().position(), BotSenses::aimPoint(*goal_.target),
+                         *goal_.target, &body, engageRange);
   if (!valid || now >= nextChoice_) {
     GoalChooser::Situation at;
     at.eye = view.object().placement().position();
@@ -138,8 +139,9 @@ void AutoPlayer::play(World& world, FPSPlayer& player, CameraControl& view, Play
     if (!same) {
       standPointSet_ = false;
       if (trace)
-        std::fprintf(trace, "autoplay %7.2f s at (%.1f, %.1f, %.1f), score %d: %s %s\n", now, feet.x, feet.y, feet.z,
-                     outcome.score, BotGoal::kindName(next.kind), next.target ? next.target->path().c_str() : "");
+        std::fprintf(trace, "autoplay %7.2f s at (%.1f, %.1f, %.1f), score %d: %s %s\n", now, feet.x, feet.y,
+                     feet.z, outcome.score, BotGoal::kindName(next.kind),
+                     next.target ? next.target->path().c_str() : "");
       goal_ = next;
       route_.clear();
       nextPlan_ = 0.f;
@@ -150,8 +152,8 @@ void AutoPlayer::play(World& world, FPSPlayer& player, CameraControl& view, Play
   pursue(world, in, view, weapons, feet, now, dt);
 }
 
-void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeapons& weapons, const glm::vec3& feet,
-                        float now, float dt) {
+void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeapons& weapons,
+                        const glm::vec3& feet, float now, float dt) {
   const SceneObject& body = *view.playerObj;
   const glm::vec3 eye = view.object().placement().position();
   bool wantFire = false, wantZoom = false;
@@ -172,14 +174,17 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
       const float distance = glm::distance(eye, point);
       const float radius = prop ? kPropRadius : kNpcRadius;
       // Props close by are cheaper to walk up to with a blade than to shoot: rounds run out.
-      int choice = WeaponChoice::choose(weapons, prop ? std::max(distance - kBladeWalk, 0.f) : distance, radius, prop);
+      int choice =
+          WeaponChoice::choose(weapons, prop ? std::max(distance - kBladeWalk, 0.f) : distance, radius, prop);
       if (choice < 0) choice = WeaponChoice::choose(weapons, 0.f, radius, true);  // a blade: walk up close
       const WeaponBehavior* weapon = weapons.weaponAt(choice);
       const bool current = WeaponChoice::bringUp(in, weapons, choice);
       const bool melee = weapon && weapon->isMelee();
-      const float reach = !weapon ? 0.f : melee ? weapon->meleeReach * 0.8f : std::min(engageRange, weapon->range);
-      const bool visible =
-          weapon && senses_.lineOfFire(world, eye, point, target, &body, melee ? weapon->meleeReach : weapon->range);
+      const float reach = !weapon ? 0.f
+                          : melee ? weapon->meleeReach * 0.8f
+                                  : std::min(engageRange, weapon->range);
+      const bool visible = weapon && senses_.lineOfFire(world, eye, point, target, &body,
+                                                        melee ? weapon->meleeReach : weapon->range);
       bool inPosition = visible && distance <= reach;
       if (!inPosition) {
         const glm::vec3 walkTo = standPointSet_ ? standPoint_ : target.placement().position();
@@ -220,9 +225,11 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
       }
       if ((visible || inPosition) && distance <= reach + 8.f) {
         const float left = aim_.lookAt(in, view, point, dt);
-        const float tolerance = std::max(0.6f, glm::degrees(std::atan2(radius * 0.8f, std::max(distance, 0.1f))));
+        const float tolerance =
+            std::max(0.6f, glm::degrees(std::atan2(radius * 0.8f, std::max(distance, 0.1f))));
         wantZoom = inPosition && !melee && weapon->zoomFov > 0.f && distance > 6.f;
-        const float spread = melee ? weapon->meleeArc * 0.5f : (weapons.zoomed ? weapon->zoomSpread : weapon->spread);
+        const float spread =
+            melee ? weapon->meleeArc * 0.5f : (weapons.zoomed ? weapon->zoomSpread : weapon->spread);
         wantFire = current && inPosition && (melee ? left <= 15.f : left <= tolerance) && weapon->ready() &&
                    (!wantZoom || weapons.zoomed) && !BotSenses::kidInCone(world, eye, point, spread);
       }
@@ -281,8 +288,8 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
   (void)body;
 }
 
-bool AutoPlayer::walk(World& world, Input& in, CameraControl& view, const glm::vec3& feet, const glm::vec3& goal,
-                      bool replanForMovingGoal, bool look, float now, float dt) {
+bool AutoPlayer::walk(World& world, Input& in, CameraControl& view, const glm::vec3& feet,
+                      const glm::vec3& goal, bool replanForMovingGoal, bool look, float now, float dt) {
   const NavMeshService* nav = world.service<NavMeshService>();
   const bool goalMoved = route_.active() && glm::distance(route_.goal(), goal) > 1.5f;
   if (!route_.active() || goalMoved || (replanForMovingGoal && now >= nextPlan_)) {

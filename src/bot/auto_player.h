@@ -35,8 +35,8 @@ class AutoPlayer : public Service {
   // What the bot is doing, in a few words (for a log line or an overlay).
   const char* activity() const { return activity_; }
 
-  float engageRange = 18.f;      // metres from which a gun is fired at a target in the line of fire
-  float repathInterval = 1.f;    // game seconds between re-plans towards a moving target
+  float engageRange = 18.f;        // metres from which a gun is fired at a target in the line of fire
+  float repathInterval = 1.f;      // game seconds between re-plans towards a moving target
   float rechooseInterval = 0.75f;  // game seconds between looks for a better objective
   std::FILE* trace = nullptr;      // when set, every change of objective is written there, one line each
 

@@ -32,7 +32,8 @@ float BotAim::offAngle(const CameraControl& view, const glm::vec3& point) {
   return glm::degrees(std::acos(std::clamp(glm::dot(facing, d / n), -1.f, 1.f)));
 }
 
-float BotAim::lookAt(Input& input, const CameraControl& view, const glm::vec3& point, float frameSeconds) const {
+float BotAim::lookAt(Input& input, const CameraControl& view, const glm::vec3& point,
+                     float frameSeconds) const {
   const glm::vec2 want = anglesTo(view.object().placement().position(), point);
   float dYaw = wrap(want.x - view.yaw);
   float dPitch = std::clamp(want.y, -view.pitchLimit, view.pitchLimit) - view.pitch;

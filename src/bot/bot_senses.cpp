@@ -38,7 +38,8 @@ bool BotSenses::kidInCone(World& world, const glm::vec3& eye, const glm::vec3& p
   const float kidDistance = glm::length(toKid), pointDistance = glm::length(toPoint);
   if (kidDistance < 1e-3f) return true;
   if (pointDistance < 1e-3f || kidDistance > pointDistance + 1.f) return false;
-  const float angle = glm::degrees(std::acos(std::clamp(glm::dot(toKid / kidDistance, toPoint / pointDistance), -1.f, 1.f)));
+  const float angle =
+      glm::degrees(std::acos(std::clamp(glm::dot(toKid / kidDistance, toPoint / pointDistance), -1.f, 1.f)));
   // The kid's own width seen from here, and a few degrees for the kick of the last shot.
   const float width = glm::degrees(std::atan2(0.4f, kidDistance));
   return angle < spreadDegrees + width + 2.f;
@@ -46,12 +47,13 @@ bool BotSenses::kidInCone(World& world, const glm::vec3& eye, const glm::vec3& p
 
 const SceneObject* BotSenses::firstStruck(World& world, const glm::vec3& eye, const glm::vec3& direction,
                                           float range, const SceneObject* shooter) {
-  const RayHit* hit = HitDelivery::firstHit(world, eye, direction, range, HitDelivery::kShotMask, shooter, hits_);
+  const RayHit* hit =
+      HitDelivery::firstHit(world, eye, direction, range, HitDelivery::kShotMask, shooter, hits_);
   return hit ? hit->object : nullptr;
 }
 
-bool BotSenses::lineOfFire(World& world, const glm::vec3& eye, const glm::vec3& point, const SceneObject& target,
-                           const SceneObject* shooter, float range) {
+bool BotSenses::lineOfFire(World& world, const glm::vec3& eye, const glm::vec3& point,
+                           const SceneObject& target, const SceneObject* shooter, float range) {
   const glm::vec3 d = point - eye;
   const float distance = glm::length(d);
   if (distance < 1e-4f || distance > range) return false;

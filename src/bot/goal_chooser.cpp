@@ -136,12 +136,14 @@ SceneObject* GoalChooser::walkNearest(const NavMeshService* nav, const Situation
       continue;
     }
     const glm::vec3 end = scratchPath_.back();
-    if (glm::distance(glm::vec2(end.x, end.z), glm::vec2(goal.x, goal.z)) > 2.5f || std::abs(end.y - goal.y) > 2.5f) {
+    if (glm::distance(glm::vec2(end.x, end.z), glm::vec2(goal.x, goal.z)) > 2.5f ||
+        std::abs(end.y - goal.y) > 2.5f) {
       passOver(Ref<SceneObject>(c.object), now, 30.f);
       continue;
     }
     float length = 0.f;
-    for (std::size_t i = 1; i < scratchPath_.size(); ++i) length += glm::distance(scratchPath_[i - 1], scratchPath_[i]);
+    for (std::size_t i = 1; i < scratchPath_.size(); ++i)
+      length += glm::distance(scratchPath_[i - 1], scratchPath_[i]);
     if (!best || length < bestLength) {
       best = c.object;
       bestLength = length;
@@ -151,8 +153,8 @@ SceneObject* GoalChooser::walkNearest(const NavMeshService* nav, const Situation
 }
 
 bool GoalChooser::standPointFor(World& world, const NavMeshService& nav, const SceneObject& target,
-                                const glm::vec3& aim, const glm::vec3& feet, float eyeHeight, float maxDistance,
-                                const SceneObject* body, glm::vec3& out) {
+                                const glm::vec3& aim, const glm::vec3& feet, float eyeHeight,
+                                float maxDistance, const SceneObject* body, glm::vec3& out) {
   constexpr int kDirections = 12;
   bool found = false;
   float bestLength = 0.f;
@@ -169,7 +171,8 @@ bool GoalChooser::standPointFor(World& world, const NavMeshService& nav, const S
       bool complete = false;
       if (!nav.findPath(feet, ground, scratchPath_, complete) || !complete) continue;
       float length = 0.f;
-      for (std::size_t k = 1; k < scratchPath_.size(); ++k) length += glm::distance(scratchPath_[k - 1], scratchPath_[k]);
+      for (std::size_t k = 1; k < scratchPath_.size(); ++k)
+        length += glm::distance(scratchPath_[k - 1], scratchPath_[k]);
       if (!found || length < bestLength) {
         found = true;
         bestLength = length;
@@ -205,7 +208,8 @@ BotGoal GoalChooser::choose(World& world, const NavMeshService* nav, const Situa
       goal.target = enemy;
       return goal;
     }
-  // Hostiles after the kid or close to it, even a safe one, are the next threat: ten blows and the level is lost.
+  // Hostiles after the kid or close to it, even a safe one, are the next threat: ten blows and the level is
+  // lost.
   if (kidAlive) {
     gatherHostiles(world, at);
     const glm::vec3 kidAt = kid->placement().position();

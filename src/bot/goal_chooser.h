@@ -29,8 +29,8 @@ class World;
 // the bot could not reach are passed over for a while.
 class GoalChooser {
  public:
-  float threatRange = 14.f;  // metres
-  float sightRange = 30.f;   // metres a target in the line of fire counts as seen
+  float threatRange = 14.f;   // metres
+  float sightRange = 30.f;    // metres a target in the line of fire counts as seen
   float kidGuardRange = 9.f;  // metres: hostiles this close to the kid are dealt with first
 
   struct Situation {
@@ -38,9 +38,9 @@ class GoalChooser {
     glm::vec3 feet{0.f};  // the player's feet
     const SceneObject* body = nullptr;
     LevelOutcome::Mode mode = LevelOutcome::Mode::None;
-    bool mortal = false;      // the player can be hurt
-    bool gunsEmpty = false;   // no round left for any gun
-    float time = 0.f;         // game seconds
+    bool mortal = false;     // the player can be hurt
+    bool gunsEmpty = false;  // no round left for any gun
+    float time = 0.f;        // game seconds
   };
 
   BotGoal choose(World& world, const NavMeshService* nav, const Situation& at);

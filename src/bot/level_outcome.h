@@ -19,12 +19,12 @@ class LevelOutcome {
   bool inLevel = false;
   Mode mode = Mode::None;
   int level = 0;
-  int score = 0;          // "GoldLevel"
-  int target = 0;         // "Gold"
-  float seconds = 0.f;    // game seconds played
-  float limit = 0.f;      // game seconds the countdown allows (timed levels); 0 without a countdown
-  bool won = false;       // the win panel is up
-  bool lost = false;      // the lose panel is up without the win panel, or the player is dead
+  int score = 0;        // "GoldLevel"
+  int target = 0;       // "Gold"
+  float seconds = 0.f;  // game seconds played
+  float limit = 0.f;    // game seconds the countdown allows (timed levels); 0 without a countdown
+  bool won = false;     // the win panel is up
+  bool lost = false;    // the lose panel is up without the win panel, or the player is dead
   bool playerDead = false;
 
   bool ended() const { return won || lost; }

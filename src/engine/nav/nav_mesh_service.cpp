@@ -470,20 +470,22 @@ bool NavMeshService::findPath(const glm::vec3& from, const glm::vec3& to, std::v
   constexpr float kAcross = 2.f, kUpDown = 4.f;
   glm::vec3 start, end;
   dtPolyRef startRef, endRef;
-  if (!m.nearestOnMesh(from, kAcross, kUpDown, start, startRef) || !m.nearestOnMesh(to, kAcross, kUpDown, end, endRef))
+  if (!m.nearestOnMesh(from, kAcross, kUpDown, start, startRef) ||
+      !m.nearestOnMesh(to, kAcross, kUpDown, end, endRef))
     return false;
   constexpr int kMaxPolys = 256, kMaxCorners = 64;
   std::array<dtPolyRef, kMaxPolys> polys;
   int polyCount = 0;
-  const dtStatus status =
-      m.query->findPath(startRef, endRef, ptr(start), ptr(end), &m.filter, polys.data(), &polyCount, kMaxPolys);
+  const dtStatus status = m.query->findPath(startRef, endRef, ptr(start), ptr(end), &m.filter, polys.data(),
+                                            &polyCount, kMaxPolys);
   if (dtStatusFailed(status) || polyCount == 0) return false;
   // A partial corridor ends on the polygon nearest the goal; the straight path then ends at the point
   // of that polygon nearest the goal.
   glm::vec3 goal = end;
   if (polys[polyCount - 1] != endRef) {
     float closest[3];
-    if (dtStatusFailed(m.query->closestPointOnPoly(polys[polyCount - 1], ptr(end), closest, nullptr))) return false;
+    if (dtStatusFailed(m.query->closestPointOnPoly(polys[polyCount - 1], ptr(end), closest, nullptr)))
+      return false;
     goal = vec(closest);
   }
   std::array<float, kMaxCorners * 3> points;
