@@ -134,8 +134,10 @@ void AutoPlayer::play(World& world, FPSPlayer& player, CameraControl& view, Play
     // A target in the line of fire is kept until it is gone, unless a fight comes first: switching between
     // two targets would waste shots.
     const bool keep = engaged && !(next.kind == BotGoal::Kind::Kill && goal_.kind != BotGoal::Kind::Kill);
-    const bool same = keep || (next.kind == goal_.kind && next.target.get() == goal_.target.get() &&
-                               glm::distance(next.place, goal_.place) < 1.f);
+    // Leading the kid out is one objective however far past the zone the bot has had to step.
+    const bool same =
+        keep || (next.kind == goal_.kind && next.target.get() == goal_.target.get() &&
+                 (next.kind == BotGoal::Kind::EscortKid || glm::distance(next.place, goal_.place) < 1.f));
     if (!same) {
       standPointSet_ = false;
       if (trace)
@@ -170,21 +172,26 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
       const bool prop = goal_.kind == BotGoal::Kind::Smash;
       activity_ = prop ? "smashing a prop" : "fighting";
       SceneObject& target = *goal_.target;
-      const glm::vec3 point = BotSenses::aimPoint(target);
+      glm::vec3 point = BotSenses::aimPoint(target);
       const float distance = glm::distance(eye, point);
       const float radius = prop ? kPropRadius : kNpcRadius;
       // Props close by are cheaper to walk up to with a blade than to shoot: rounds run out.
       int choice =
           WeaponChoice::choose(weapons, prop ? std::max(distance - kBladeWalk, 0.f) : distance, radius, prop);
       if (choice < 0) choice = WeaponChoice::choose(weapons, 0.f, radius, true);  // a blade: walk up close
+      // A swing sweeps wide: never at a target the kid stands by while a gun can serve.
+      if (const WeaponBehavior* w = weapons.weaponAt(choice);
+          w && w->isMelee() && BotSenses::kidNear(world, point, 3.f))
+        if (const int gun = WeaponChoice::choose(weapons, 3.f, radius, false); gun >= 0) choice = gun;
       const WeaponBehavior* weapon = weapons.weaponAt(choice);
       const bool current = WeaponChoice::bringUp(in, weapons, choice);
       const bool melee = weapon && weapon->isMelee();
       const float reach = !weapon ? 0.f
                           : melee ? weapon->meleeReach * 0.8f
                                   : std::min(engageRange, weapon->range);
-      const bool visible = weapon && senses_.lineOfFire(world, eye, point, target, &body,
-                                                        melee ? weapon->meleeReach : weapon->range);
+      // The middle of the target, or any part of it a shot reaches when something covers the middle.
+      const bool visible = weapon && senses_.aimAt(world, eye, target, &body,
+                                                   melee ? weapon->meleeReach : weapon->range, point);
       bool inPosition = visible && distance <= reach;
       if (!inPosition) {
         const glm::vec3 walkTo = standPointSet_ ? standPoint_ : target.placement().position();
@@ -227,11 +234,17 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
         const float left = aim_.lookAt(in, view, point, dt);
         const float tolerance =
             std::max(0.6f, glm::degrees(std::atan2(radius * 0.8f, std::max(distance, 0.1f))));
-        wantZoom = inPosition && !melee && weapon->zoomFov > 0.f && distance > 6.f;
+        // Down the sights the spread closes to a fraction: far targets, and any target the kid is near.
+        const bool kidNear = BotSenses::kidNear(world, point, 4.f);
+        wantZoom = inPosition && !melee && weapon->zoomFov > 0.f && (distance > 6.f || kidNear);
         const float spread =
             melee ? weapon->meleeArc * 0.5f : (weapons.zoomed ? weapon->zoomSpread : weapon->spread);
+        const bool kidAtRisk = BotSenses::kidInCone(world, eye, point, spread, radius);
         wantFire = current && inPosition && (melee ? left <= 15.f : left <= tolerance) && weapon->ready() &&
-                   (!wantZoom || weapons.zoomed) && !BotSenses::kidInCone(world, eye, point, spread);
+                   (!wantZoom || weapons.zoomed) && !kidAtRisk;
+        // The kid in the way: closer, the target covers more of the spread.
+        if (kidAtRisk && distance > 2.5f)
+          walk(world, in, view, feet, target.placement().position(), true, false, now, dt);
       }
       if (current && weapon && !melee && weapon->bulletsLeft == 0 && weapon->ammo > 0 && !weapon->reloading)
         in.tap(InputAction::Reload);

@@ -68,10 +68,11 @@ void GoalChooser::passOver(const Ref<SceneObject>& target, float now, float seco
   if (!target) return;
   for (Skip& s : skips_)
     if (s.target.get() == target.get()) {
-      s.until = now + seconds;
+      // Each failure again keeps it out twice as long: others are tried first.
+      s.until = now + seconds * static_cast<float>(1 << std::min(++s.times, 4));
       return;
     }
-  skips_.push_back({target, now + seconds});
+  skips_.push_back({target, now + seconds, 0});
 }
 
 void GoalChooser::reset() {

@@ -50,7 +50,8 @@ class GoalChooser {
   bool standPointFor(World& world, const NavMeshService& nav, const SceneObject& target, const glm::vec3& aim,
                      const glm::vec3& feet, float eyeHeight, float maxDistance, const SceneObject* body,
                      glm::vec3& out);
-  // Leaves `target` out of the choice for `seconds` (an objective the bot could not reach).
+  // Leaves `target` out of the choice for `seconds` (an objective the bot could not reach), twice as
+  // long each time it is passed over again (up to 16 times as long).
   void passOver(const Ref<SceneObject>& target, float now, float seconds);
   void reset();
   // Whether the objective is still worth pursuing (not broken, not dead, not taken, still there).
@@ -63,6 +64,7 @@ class GoalChooser {
   struct Skip {
     Ref<SceneObject> target;
     float until = 0.f;
+    int times = 0;  // passed over again after the first time
   };
   struct Candidate {
     SceneObject* object = nullptr;
