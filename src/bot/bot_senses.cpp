@@ -13,6 +13,14 @@
 
 namespace sd {
 
+namespace {
+// The middle of a body part: its shape's centre, which may sit off the part's own origin.
+glm::vec3 partCentre(const SceneObject& part) {
+  if (const CollisionShape* shape = part.get<CollisionShape>()) return shape->worldCenter();
+  return part.placement().position();
+}
+}  // namespace
+
 glm::vec3 BotSenses::aimPoint(const SceneObject& target, float fallbackRise) {
   if (target.get<AI>()) {
     // The chest is the largest zone, and the one an aim at the middle of the body lands on.
@@ -21,12 +29,12 @@ glm::vec3 BotSenses::aimPoint(const SceneObject& target, float fallbackRise) {
       for (const auto& part : child->children()) {
         const LocationDamage* zone = part->get<LocationDamage>();
         if (!zone || !part->activeInHierarchy()) continue;
-        if (part->name() == "Chest") return part->placement().position();
+        if (part->name() == "Chest") return partCentre(*part);
         if (!anyZone) anyZone = zone;
       }
       if (const LocationDamage* zone = child->get<LocationDamage>(); zone && !anyZone) anyZone = zone;
     }
-    if (anyZone) return anyZone->object().placement().position();
+    if (anyZone) return partCentre(anyZone->object());
   }
   if (const CollisionShape* shape = target.getInChildren<CollisionShape>()) return shape->worldCenter();
   return target.placement().position() + glm::vec3(0.f, fallbackRise, 0.f);
@@ -81,8 +89,8 @@ bool BotSenses::aimAt(World& world, const glm::vec3& eye, const SceneObject& tar
   for (const auto& child : target.children())
     for (const auto& part : child->children())
       if (part->get<LocationDamage>() && part->activeInHierarchy() &&
-          lineOfFire(world, eye, part->placement().position(), target, shooter, range)) {
-        point = part->placement().position();
+          lineOfFire(world, eye, partCentre(*part), target, shooter, range)) {
+        point = partCentre(*part);
         return true;
       }
   point = aimPoint(target);
