@@ -76,10 +76,16 @@ class BenchFirefight : public Component {
 };
 SD_REGISTER_COMPONENT(BenchFirefight);
 
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double processCpuSeconds() {
+  return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+double threadCpuSeconds() {
+  return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 struct SdlVideo {
@@ -149,16 +155,25 @@ void BM_PresenterFrame(benchmark::State& state) {
   int width = 0, height = 0;
   window.drawableSize(width, height);
   world.screen() = {width, height};
+  // The main thread's own time in the world step and in handing the frame to the driver, apart from
+  // the swap (where it waits for the rasterising threads).
+  double stepSeconds = 0.0, submitSeconds = 0.0;
   auto frame = [&] {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
+    const double t0 = threadCpuSeconds();
     world.step(1.f / 60.f);
+    const double t1 = threadCpuSeconds();
     presenter.draw(world, world.ui().layout(), width, height, -1.f, -1.f);
+    const double t2 = threadCpuSeconds();
     window.swap();
+    stepSeconds += t1 - t0;
+    submitSeconds += t2 - t1;
   };
   for (int i = 0; i < 120; ++i) frame();  // warm up: the fight reaches its steady state
   const double cpuStart = processCpuSeconds();
+  stepSeconds = submitSeconds = 0.0;
   for (auto _ : state) frame();
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -166,6 +181,9 @@ void BM_PresenterFrame(benchmark::State& state) {
   // hardly moves when other programs load the machine.
   state.counters["cpu_ms"] = (processCpuSeconds() - cpuStart) * 1000.0 /
                              static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["step_ms"] = stepSeconds * 1000.0 / frames;
+  state.counters["submit_ms"] = submitSeconds * 1000.0 / frames;
   state.SetLabel(std::string(QualitySettings::kPresets[static_cast<std::size_t>(preset)].name) +
                  (firefight ? ", firefight" : ", quiet"));
   std::error_code ec;
