@@ -167,7 +167,10 @@ void NPCAttack::FireOneShot() {
     damageHit(*hit);
   }
 
-  if (brain->robot || brain->granny || brain->swat) playWeaponSound();
+  // A friendly NPC whose template names a weapon sound is heard too: the player's own ally firing in
+  // silence beside them reads as a fault, not as a rule of the game.
+  const bool friendlyWithSound = brain->factionNum == 1 && !firesnd.empty();
+  if (brain->robot || brain->granny || brain->swat || friendlyWithSound) playWeaponSound();
   shotsFired += 1;
   mFlashState = true;
   setEnabled(true);
