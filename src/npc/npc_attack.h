@@ -74,7 +74,7 @@ class NPCAttack : public Component {
   bool targetKeepsBurst() const;
   const RayHit* firstHitNotSelf() const;
   void damageHit(const RayHit& hit);
-  void playWeaponSound();
+  void playWeaponSound(bool randomPitch);
   double now() const;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/render/camera_view.h"
 #include "engine/render/frustum.h"
 #include "engine/render/mesh_view.h"
+#include "engine/ui/ui_elements.h"
 #include "engine/world.h"
 
 namespace sd {
@@ -96,6 +97,41 @@ TEST(MeshWorldShape, PartsAndTheirSphereFollowTheObjectTheSizeAndTheShape) {
   EXPECT_LT(normal.x, 0.f) << "the +x face now looks along -x";
   o.placement().setLocalScale({-1.f, -1.f, 1.f});
   EXPECT_FALSE(mesh.worldShape().parts[0].mirrored) << "two mirrors make a turn";
+}
+
+// A life bar over an NPC: the fill image's share of the bar's width stays, against its +x end (the
+// viewer's left once the bar faces them), and an empty bar draws nothing.
+TEST(MeshWorldShape, AFilledImageCutsTheBarToItsShareFromTheLeftAsSeenFacingIt) {
+  struct Case {
+    float fillAmount;
+    int parts;
+    float width;   // metres
+    float centre;  // metres along the bar's x from its object
+  } cases[] = {
+      {1.f, 1, 0.6f, 0.f}, {0.5f, 1, 0.3f, 0.15f}, {0.25f, 1, 0.15f, 0.225f},
+      {0.f, 0, 0.f, 0.f},  {1.7f, 1, 0.6f, 0.f},   {-0.2f, 0, 0.f, 0.f},
+  };
+  World world;
+  SceneObject& bar = world.createObject("Fill");
+  bar.placement().setPosition({0, 2, 0});
+  UiImage& image = bar.add<UiImage>();
+  image.filled = true;
+  MeshView& mesh = bar.add<MeshView>();
+  mesh.size = {0.6f, 0.06f, 0.03f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fillAmount);
+    image.fillAmount = c.fillAmount;
+    const MeshWorldShape& w = mesh.worldShape();
+    ASSERT_EQ(w.partCount, c.parts);
+    if (c.parts == 0) continue;
+    EXPECT_NEAR(glm::length(glm::vec3(w.parts[0].model[0])), c.width, 1e-5f);
+    EXPECT_NEAR(w.parts[0].centre.x, c.centre, 1e-5f);
+    EXPECT_NEAR(glm::length(glm::vec3(w.parts[0].model[1])), 0.06f, 1e-5f) << "only the width changes";
+  }
+  // Not filled: the whole bar, whatever the amount says.
+  image.fillAmount = 0.3f;
+  image.filled = false;
+  EXPECT_NEAR(glm::length(glm::vec3(mesh.worldShape().parts[0].model[0])), 0.6f, 1e-5f);
 }
 
 }  // namespace

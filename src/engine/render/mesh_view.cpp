@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene_object.h"
+#include "engine/ui/ui_elements.h"
 
 namespace sd {
 
@@ -27,11 +28,13 @@ MeshPart placePart(PrimitiveShape shape, const glm::mat4& model) {
   part.shape = shape;
   part.model = model;
   const glm::mat3 linear(model);
-  part.normalMatrix = glm::transpose(glm::inverse(linear));
+  // A shape flattened to nothing along an axis has no inverse; its normals keep the placement's turn.
+  const float det = glm::determinant(linear);
+  part.normalMatrix = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
   part.centre = glm::vec3(model[3]);
   const float stretch = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
   part.radius = unitRadius(shape) * stretch;
-  part.mirrored = glm::determinant(linear) < 0.f;
+  part.mirrored = det < 0.f;
   return part;
 }
 }  // namespace
@@ -49,33 +52,50 @@ void MeshView::describe(TypeInfo<MeshView>& t) {
       .field("glow", &MeshView::glow);
 }
 
+void MeshView::onEnable() {
+  fill_ = object().get<UiImage>();
+}
+
 const MeshWorldShape& MeshView::worldShape() const {
   const Placement& placement = object().placement();
+  const UiImage* image = fill_.get();
+  const float fill = image && image->filled ? std::clamp(image->fillAmount, 0.f, 1.f) : 1.f;
   if (worldShapeCount_ == placement.changeCount() && worldShapeSize_ == size && worldShapeOffset_ == offset &&
-      worldShapeName_ == shape)
+      worldShapeName_ == shape && worldShapeFill_ == fill)
     return worldShape_;
   worldShapeCount_ = placement.changeCount();
   worldShapeSize_ = size;
   worldShapeOffset_ = offset;
   worldShapeName_ = shape;
+  worldShapeFill_ = fill;
+  // A bar keeps the fill's share of its width, against its +x end (the left of whoever it faces).
+  glm::vec3 shown = size, shownOffset = offset;
+  shownOffset.x += size.x * (1.f - fill) * 0.5f;
+  shown.x *= fill;
 
   MeshWorldShape& w = worldShape_;
   w.shape = primitiveShapeByName(shape);
   w.partCount = 0;
-  const glm::mat4 placed = glm::translate(placement.worldMatrix(), offset);
+  if (fill <= 0.f) {
+    // An empty bar shows nothing.
+    w.centre = placement.position();
+    w.radius = 0.f;
+    return w;
+  }
+  const glm::mat4 placed = glm::translate(placement.worldMatrix(), shownOffset);
   auto add = [&](PrimitiveShape part, const glm::mat4& model) {
     w.parts[w.partCount++] = placePart(part, model);
   };
   if (w.shape == PrimitiveShape::Capsule) {
     // A body cylinder between two round caps as wide as the capsule.
-    const float capHeight = std::min(std::max(size.x, size.z), size.y);
-    const float body = std::max(size.y - capHeight, 0.f);
-    if (body > 0.f) add(PrimitiveShape::Cylinder, glm::scale(placed, {size.x, body, size.z}));
+    const float capHeight = std::min(std::max(shown.x, shown.z), shown.y);
+    const float body = std::max(shown.y - capHeight, 0.f);
+    if (body > 0.f) add(PrimitiveShape::Cylinder, glm::scale(placed, {shown.x, body, shown.z}));
     for (const float end : {-0.5f, 0.5f})
       add(PrimitiveShape::Sphere,
-          glm::scale(glm::translate(placed, {0.f, end * body, 0.f}), {size.x, capHeight, size.z}));
+          glm::scale(glm::translate(placed, {0.f, end * body, 0.f}), {shown.x, capHeight, shown.z}));
   } else {
-    add(w.shape, glm::scale(placed, size));
+    add(w.shape, glm::scale(placed, shown));
   }
   // The whole view's sphere: round the middle of its parts, reaching the farthest edge.
   glm::vec3 centre{0.f};

@@ -7,10 +7,13 @@
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "engine/render/primitive_geometry.h"
 #include "engine/type_registry.h"
 
 namespace sd {
+
+class UiImage;
 
 // One primitive of a mesh view as it stands in the world: a unit shape (box, sphere, cylinder or plane)
 // taken there by `model`, its normals by `normalMatrix`, inside a sphere of `radius` metres round `centre`.
@@ -35,7 +38,9 @@ struct MeshWorldShape {
 
 // How an object looks: one primitive of the given size (scaled further by the object's placement),
 // a colour and optionally a texture from content/textures. Shapes: "box", "sphere", "capsule",
-// "cylinder", "plane". Models are built from several objects with a MeshView each.
+// "cylinder", "plane". Models are built from several objects with a MeshView each. A filled image
+// (`UiImage.filled`) on the same object makes the shape a bar in the world: only the image's
+// `fillAmount` share of its width is shown, from the left as seen by someone it faces (its +x side).
 class MeshView : public Component {
  public:
   static void describe(TypeInfo<MeshView>& t);
@@ -54,11 +59,15 @@ class MeshView : public Component {
   // size or offset changed since the last call; drawing a still scene costs no matrix work.
   const MeshWorldShape& worldShape() const;
 
+  void onEnable() override;
+
  private:
+  Ref<UiImage> fill_;  // a filled image on the same object, found at enable
   mutable MeshWorldShape worldShape_;
   mutable std::uint64_t worldShapeCount_ = 0;
   mutable std::string worldShapeName_;
   mutable glm::vec3 worldShapeSize_{0.f}, worldShapeOffset_{0.f};
+  mutable float worldShapeFill_ = 1.f;
 };
 
 // The scene's sun: shines along its object's forward axis, plus an ambient share everywhere.
