@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ref.h"
-
 namespace sd {
 
 class World;
-class SceneObject;
 
 // One line of an automation script, split into words; quoted texts arrive unquoted and unescaped.
 struct ScriptLine {
@@ -64,7 +61,8 @@ class ScriptRunner {
   float dt_;
   double timeLimit_ = -1;
   bool stopped_ = false;
-  Ref<SceneObject> aimTarget_;  // followed by the view before every frame, set by "aim PATH"
+  void followAim();
+  std::vector<std::string> aimPaths_;  // "aim PATH…": the view turns to the nearest object there every frame
 };
 
 }  // namespace sd
