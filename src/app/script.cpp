@@ -997,7 +997,7 @@ bool checkLine(const ScriptLine& line, std::string& error) {
       error = describeShape(cmd, it->second.minArgs, it->second.maxArgs);
       return false;
     }
-    return true;
+    return !it->second.check || it->second.check(line, error);
   }
   error = "unknown command '" + cmd + "'";
   return false;

@@ -25,10 +25,11 @@ class Script {
   const std::vector<ScriptLine>& lines() const { return lines_; }
   const std::string& file() const { return file_; }
 
-  // Extra commands (e.g. "ads"), checked at parse time by their word counts.
+  // Extra commands (e.g. "ads"), checked at parse time by their word counts and, when given, `check`.
   struct Extension {
     std::size_t minArgs = 0;
     std::size_t maxArgs = 0;
+    std::function<bool(const ScriptLine&, std::string& error)> check;
     std::function<bool(World&, const ScriptLine&, std::string& error)> run;
   };
   static std::map<std::string, Extension>& extensions();
