@@ -88,6 +88,9 @@ class PhysicsWorld : public Service {
   // affected. The setting stays with the shapes while they live, through disabling and enabling. For a
   // body made of several shapes, two bodies stop colliding once every pair of their shapes is ignored.
   void ignoreContacts(CollisionShape& a, CollisionShape& b, bool ignore = true);
+  bool ignoring(const CollisionShape& a, const CollisionShape& b) const;
+  // A shape that dies leaves every ignored pair it is part of (its destruction calls this).
+  void forgetIgnoredPairs(const CollisionShape& shape);
 
   // Brings every shape and body to its object's placement now. Casts do this on their own once per
   // frame and after each physics step.
