@@ -47,7 +47,9 @@ void BM_FirefightFrame(benchmark::State& state) {
   for (double m : micros) sum += m;
   const std::size_t p99 = std::min(micros.size() - 1, static_cast<std::size_t>(micros.size() * 0.99));
   state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+  state.counters["p50_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[p99];
+  state.counters["max_us"] = micros.back();
   state.counters["hunting"] = fight.hunting();
   state.counters["seeing"] = fight.engaged();
   state.counters["most_striking"] = mostStriking;
