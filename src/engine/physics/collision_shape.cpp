@@ -19,12 +19,16 @@ CollisionShape::~CollisionShape() {
   if (physics_ && slot_) physics_->removeShape(*this);
 }
 
-ShapeKey CollisionShape::key() const {
+ShapeKey CollisionShape::keyAtScale(const glm::vec3& scale) const {
   ShapeKey k;
   k.center = center;
   k.isTrigger = isTrigger;
-  k.scale = object().placement().lossyScale();
+  k.scale = scale;
   return k;
+}
+
+glm::vec3 CollisionShape::worldScale() const {
+  return object().placement().lossyScale();
 }
 
 PhysicsBody* CollisionShape::attachedBody() const {
@@ -45,7 +49,9 @@ void CollisionShape::appendWorldTriangles(std::vector<glm::vec3>& vertices, std:
 }
 
 bool CollisionShape::ignores(const CollisionShape& other) const {
-  const PhysicsWorld* physics = const_cast<CollisionShape*>(this)->world().service<PhysicsWorld>();
+  // In the physics, straight there (contact filters ask this); out of it, through the world's service.
+  const PhysicsWorld* physics =
+      physics_ ? physics_ : const_cast<CollisionShape*>(this)->world().service<PhysicsWorld>();
   return physics && physics->ignoring(*this, other);
 }
 
