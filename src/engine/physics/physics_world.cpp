@@ -230,7 +230,7 @@ void PhysicsWorld::Impl::addOwnRigid(PhysicsBodySlot& slot) {
 glm::vec3 PhysicsWorld::Impl::scaleOf(PhysicsShapeSlot& slot) {
   const Placement& p = slot.shape->object().placement();
   if (p.changeCount() == slot.scaleCount) return slot.key.scale;
-  if (slot.body && slot.body->cluster && slot.shape->object().parent() == slot.body->cluster->parent) {
+  if (slot.body && slot.body->cluster && slot.body->cluster->parent == slot.shape->object().parent()) {
     const glm::vec3 scale = slot.body->cluster->scale * p.localScale();
     const glm::vec3 diff = glm::abs(scale - slot.key.scale);
     if (glm::all(glm::lessThanEqual(diff, 1e-5f * glm::max(glm::abs(slot.key.scale), glm::vec3(1.f)))))
@@ -280,7 +280,7 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
   }
   if (slot.cluster) {
     // A member follows its placement through the cluster; moved to another parent, it regroups.
-    if (slot.body->object().parent() != slot.cluster->parent) placeBody(slot);
+    if (!slot.cluster->parent || slot.cluster->parent != slot.body->object().parent()) placeBody(slot);
     return;
   }
   const std::uint64_t count = slot.body->object().placement().changeCount();
@@ -478,23 +478,18 @@ void PhysicsWorld::frameEnd(World&) {
   impl_->needsSync = true;
 }
 
+bool PhysicsWorld::ignoring(const CollisionShape& a, const CollisionShape& b) const {
+  return impl_->ignoring(a, b);
+}
+
+void PhysicsWorld::forgetIgnoredPairs(const CollisionShape& shape) {
+  std::erase_if(impl_->ignoredPairs,
+                [&](const Impl::IgnoredPair& p) { return p.first == &shape || p.second == &shape; });
+}
+
 void PhysicsWorld::ignoreContacts(CollisionShape& a, CollisionShape& b, bool ignore) {
   if (&a == &b) return;
-  if (ignore) {
-    if (a.ignores(b)) return;
-    a.ignored_.push_back(Ref<CollisionShape>(b));
-    b.ignored_.push_back(Ref<CollisionShape>(a));
-  } else {
-    if (!a.ignores(b)) return;
-    auto drop = [](CollisionShape& from, CollisionShape& partner) {
-      auto& list = from.ignored_;
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [&](const Ref<CollisionShape>& r) { return r == &partner; }),
-                 list.end());
-    };
-    drop(a, b);
-    drop(b, a);
-  }
+  if (!impl_->setIgnored(a, b, ignore)) return;
   if (!a.slot_ || !b.slot_) return;
   btCollisionObject* oa = impl_->collisionObjectOf(*a.slot_);
   btCollisionObject* ob = impl_->collisionObjectOf(*b.slot_);
@@ -502,7 +497,7 @@ void PhysicsWorld::ignoreContacts(CollisionShape& a, CollisionShape& b, bool ign
   btOverlappingPairCache* cache = impl_->broadphase.getOverlappingPairCache();
   if (ignore) {
     // Bodies already touching keep their pair (and their contact) unless it is removed here.
-    if (Impl::allIgnored(oa, ob))
+    if (impl_->allIgnored(oa, ob))
       cache->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(), &impl_->dispatcher);
   } else {
     btVector3 minA, maxA, minB, maxB;
