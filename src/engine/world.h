@@ -231,6 +231,8 @@ class World {
   std::vector<Component*> startPending_;  // created, not started yet
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
+  std::vector<Ref<SceneObject>> destroyObjectBatch_;  // the batch being destroyed (kept for its room)
+  std::vector<Ref<Component>> destroyComponentBatch_;
   bool liveHasHoles_ = false;
   float physicsAccumulator_ = 0;
   bool quitRequested_ = false;

@@ -402,6 +402,9 @@ void AnimationPlayer::bindTracks() {
       parts_.push_back(p);
     }
   }
+  // Room for every clip playing at once, taken here on the first frame: a model first posed when it
+  // comes into view later then allocates nothing.
+  active_.reserve(clips_.size());
   // How far the model reaches round the player's object, for telling whether a camera can see it.
   reach_ = kReachMargin;
   const glm::vec3 origin = object().placement().position();
