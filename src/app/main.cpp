@@ -11,6 +11,7 @@
 #include "app/headless_runner.h"
 #include "app/level_content_report.h"
 #include "app/script.h"
+#include "app/soak_script_commands.h"
 #include "engine/content_library.h"
 #include "engine/nav/nav_mesh_cache.h"
 #include "engine/world.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
 
   // A broken script fails before anything runs.
   registerAdsScriptCommand();
+  registerSoakScriptCommands();
   std::unique_ptr<Script> script;
   if (!options.scriptPath.empty()) {
     script = std::make_unique<Script>();
