@@ -23,6 +23,8 @@ namespace {
 
 // Far above any NPC's health at any difficulty.
 constexpr float kDeadlyDamage = 100000.f;
+// More hits than the healthiest NPC has points at one point a hit.
+constexpr int kMostHits = 100000;
 // The hostile faction; friendly NPCs (the kid, followers) are left alone.
 constexpr int kHostileFaction = 2;
 
@@ -77,8 +79,10 @@ void registerSoakScriptCommands() {
       const glm::vec3 at = npc->object().placement().position();
       const glm::vec3 away = at - from;
       const glm::vec3 direction = glm::length(away) > 1e-4f ? glm::normalize(away) : glm::vec3(0, 0, 1);
-      health->ApplyDamage(kDeadlyDamage, direction, from, Ref<SceneObject>(player->object()), true, false);
-      ++kills;
+      // Grannies and swat lose one point a hit whatever the damage, so they are hit until they fall.
+      for (int hit = 0; hit < kMostHits && health->hitPoints > 0.f; ++hit)
+        health->ApplyDamage(kDeadlyDamage, direction, from, Ref<SceneObject>(player->object()), true, false);
+      if (health->hitPoints <= 0.f) ++kills;
     }
     return true;
   };

@@ -7,8 +7,9 @@ namespace sd {
 //                   NPCs, <kills> kills, scene <name>" to standard output: resident memory from
 //                   /proc/self/statm (0 where the system has no such file), every object of the scene,
 //                   the registered NPCs and the NPCs killed by kill-hostiles so far
-//   kill-hostiles   every hostile NPC of the registry takes a deadly hit from the player, as if shot in the
-//                   chest from where the player stands, and dies as the game lets it (ragdoll or dead body)
+//   kill-hostiles   every hostile NPC of the registry is shot by the player from where the player stands
+//                   until it dies (one hit for most, one a point for grannies and swat), and dies as the game
+//                   lets it (ragdoll or dead body)
 void registerSoakScriptCommands();
 
 }  // namespace sd
