@@ -199,15 +199,6 @@ bool cutShort(const std::string& file, std::string& problem) {
   return true;
 }
 
-// An empty file without a backup or a journal beside it.
-bool neverWritten(const std::string& file, const std::string& backup) {
-  std::error_code ec;
-  if (fs::file_size(file, ec) != 0 || ec) return false;
-  for (const std::string& other : {backup, file + "-wal", file + "-journal"})
-    if (fs::exists(fs::symlink_status(other, ec))) return false;
-  return true;
-}
-
 Verdict checkBackupFile(const std::string& file) {
   std::string why;
   if (!mayRead(file, why)) return {Health::Unusable, why};
@@ -491,17 +482,7 @@ void SqlitePrefs::open() {
   if (fs::exists(status) && !fs::is_regular_file(status)) return workInMemory("it is not a regular file");
 
   if (mayWrite(folder)) clearDeadTempCopies(path_);
-  // SQLite makes the file when it opens it and writes its first page only with the first change, so a
-  // first start stopped in between leaves an empty file, and nothing else: no backup, no journal.
-  // Nothing was ever saved in it; it is a new store, not a damaged one.
-  if (fs::exists(status) && mayWrite(path_) && mayWrite(folder) && neverWritten(path_, backupPath_)) {
-    removeQuietly(path_);
-    log_.infof(
-        "Preference store {} was left empty by a first start that stopped before saving; it starts "
-        "afresh.",
-        path_);
-  }
-  if (fs::exists(fs::status(file, ec))) {
+  if (fs::exists(status)) {
     std::string why;
     if (!mayRead(path_, why))
       return workInMemory(fmt::format("it cannot be read ({}); the file is left as it is", why));

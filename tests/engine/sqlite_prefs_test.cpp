@@ -350,28 +350,6 @@ TEST_F(SqlitePrefsTest, AStoreFileThatVanishedIsTakenFromTheBackup) {
   EXPECT_EQ(prefs.get("level"), 5);
 }
 
-// A first start killed between SQLite making the file and its first write leaves an empty file and
-// nothing else: that is a new store, and saying it was damaged (and leaving a damaged copy) would be a
-// false alarm. Beside a backup or a journal the same empty file is still damage (the table above).
-TEST_F(SqlitePrefsTest, AnEmptyFileLeftByAFirstStartIsANewStore) {
-  fs::create_directories(fs::path(file_).parent_path());
-  std::ofstream(file_).close();
-  {
-    Log log;
-    SqlitePrefs prefs(file_, log);
-    EXPECT_TRUE(prefs.persistent()) << linesAt(log, LogLevel::Error);
-    EXPECT_EQ(linesAt(log, LogLevel::Warning) + linesAt(log, LogLevel::Error), "");
-    EXPECT_EQ(prefs.size(), 0u);
-    prefs.set("level", 3);
-  }
-  for (const auto& entry : fs::directory_iterator(fs::path(file_).parent_path()))
-    EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
-  Log log;
-  SqlitePrefs prefs(file_, log);
-  EXPECT_EQ(linesAt(log, LogLevel::Warning) + linesAt(log, LogLevel::Error), "");
-  EXPECT_EQ(prefs.get("level"), 3);
-}
-
 TEST_F(SqlitePrefsTest, ValuesOutsideTheIntegerRangeAreClampedAndRepaired) {
   struct Row {
     const char* key;
