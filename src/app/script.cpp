@@ -490,7 +490,7 @@ struct ScriptCommands {
         {"press", 1, 1, nullptr, runPress},       {"click", 2, 2, checkClick, runClick},
         {"call", 1, 32, checkCall, runCall},      {"field", 2, 5, checkField, runField},
         {"move", 4, 5, checkMove, runMove},       {"spawn", 5, 6, checkSpawn, runSpawn},
-        {"aim", 3, 3, checkAim, runAim},          {"input", 2, 2, checkInput, runInput},
+        {"aim", 1, 3, checkAim, runAim},          {"input", 2, 2, checkInput, runInput},
         {"expect", 2, 6, checkExpect, runExpect}, {"dump", 0, 1, nullptr, runDump},
     };
     return commands;
@@ -719,21 +719,48 @@ struct ScriptCommands {
     return true;
   }
 
-  // --- aim X Y Z ---
+  // --- aim X Y Z, aim PATH ---
   static bool checkAim(const ScriptLine& l, std::string& why) {
+    if (l.words.size() == 2) {
+      if (isPathWord(l.words[1])) return true;
+      why = "'aim' takes an object path (starting with '/') or three numbers, not '" + l.words[1] + "'";
+      return false;
+    }
+    if (l.words.size() != 4) {
+      why =
+          "'aim' takes an object path or three numbers, not " + std::to_string(l.words.size() - 1) + " words";
+      return false;
+    }
     double v[3];
     return readNumbers(l, 1, 3, v, why);
   }
   static bool runAim(ScriptRunner& r, const ScriptLine& l, std::string& why, bool&) {
     World& world = r.world_;
-    double v[3];
-    readNumbers(l, 1, 3, v, why);
-    CameraControl* view = CameraControl::ofMainCamera(world);
-    if (!view) {
+    if (!CameraControl::ofMainCamera(world)) {
       why = "'aim' needs a player view on the main camera in scene '" + world.activeSceneName() + "'";
       return false;
     }
-    const glm::vec3 target(v[0], v[1], v[2]);
+    r.aimTarget_ = nullptr;
+    if (l.words.size() == 2) {
+      SceneObject* target = world.findPath(l.words[1]);
+      if (!target) {
+        why = "no object at '" + l.words[1] + "' to aim at";
+        return false;
+      }
+      r.aimTarget_ = target;
+      aimAt(world, target->placement().position());
+      return true;
+    }
+    double v[3];
+    readNumbers(l, 1, 3, v, why);
+    aimAt(world, glm::vec3(v[0], v[1], v[2]));
+    return true;
+  }
+
+  // Turns the player's body (yaw) and view (pitch) so that the view centre points at the world point.
+  static void aimAt(World& world, const glm::vec3& target) {
+    CameraControl* view = CameraControl::ofMainCamera(world);
+    if (!view) return;
     // The eye can sit off the body's axis, so turning moves it a little; a few rounds settle the aim.
     for (int round = 0; round < 4; ++round) {
       const glm::vec3 d = target - view->object().placement().position();
@@ -743,7 +770,6 @@ struct ScriptCommands {
       const float pitch = -glm::degrees(std::atan2(d.y, flat));  // positive looks down
       view->SetView(yaw, pitch);
     }
-    return true;
   }
 
   // --- input ACTION down|up|tap, input AXIS VALUE ---
@@ -796,6 +822,14 @@ struct ScriptCommands {
       return false;
     };
     if (what == "scene" || what == "text" || what == "no-text" || what == "log") return wantArgs(1);
+    if (what == "object" || what == "no-object") {
+      if (!wantArgs(1)) return false;
+      if (!isPathWord(l.words[2])) {
+        why = "'expect " + what + "' needs an object path (starting with '/'), not '" + l.words[2] + "'";
+        return false;
+      }
+      return true;
+    }
     if (what == "key") {
       if (!wantArgs(2)) return false;
       int n = 0;
@@ -829,7 +863,8 @@ struct ScriptCommands {
       }
       return checkFieldLine(l, 2, why);
     }
-    why = "unknown expectation '" + what + "' (scene, key, timescale, text, no-text, active, log, field)";
+    why = "unknown expectation '" + what +
+          "' (scene, key, timescale, text, no-text, object, no-object, active, log, field)";
     return false;
   }
   static bool runExpect(ScriptRunner& r, const ScriptLine& l, std::string& why, bool& expectationFailed) {
@@ -877,6 +912,15 @@ struct ScriptCommands {
       if (o->activeInHierarchy() != want)
         return fail("expected " + w[2] + " to be " + (want ? "active" : "inactive") + ", but it is " +
                     (want ? "inactive" : "active"));
+      return true;
+    }
+    if (what == "object" || what == "no-object") {
+      // Presence, whether active or not: a destroyed object, or one that was never made, is absent.
+      const bool present = world.findPath(w[2]) != nullptr;
+      if (what == "object" && !present)
+        return fail("expected an object at '" + w[2] + "', but there is none");
+      if (what == "no-object" && present)
+        return fail("expected no object at '" + w[2] + "', but there is one");
       return true;
     }
     if (what == "log") {
@@ -989,6 +1033,8 @@ bool ScriptRunner::frames(long count) {
       stopped_ = true;
       return false;
     }
+    // An aim at an object follows it until the next aim, or until the object is gone.
+    if (SceneObject* target = aimTarget_.get()) ScriptCommands::aimAt(world_, target->placement().position());
     world_.step(dt_);
     if (afterFrame) afterFrame(world_);
   }

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/ref.h"
+
 namespace sd {
 
 class World;
+class SceneObject;
 
 // One line of an automation script, split into words; quoted texts arrive unquoted and unescaped.
 struct ScriptLine {
@@ -61,6 +64,7 @@ class ScriptRunner {
   float dt_;
   double timeLimit_ = -1;
   bool stopped_ = false;
+  Ref<SceneObject> aimTarget_;  // followed by the view before every frame, set by "aim PATH"
 };
 
 }  // namespace sd

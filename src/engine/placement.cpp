@@ -42,10 +42,27 @@ glm::vec3 Placement::localEulerDegrees() const {
   return glm::degrees(glm::vec3(pitch, yaw, roll));
 }
 
+namespace {
+// The product of two placement matrices (rotation, scale and translation, last row 0 0 0 1). The terms
+// a general product adds for that last row are exact zeros and ones, so this gives the same bits as
+// glm's product for finite values with a quarter of the work.
+glm::mat4 affineProduct(const glm::mat4& a, const glm::mat4& b) {
+  glm::mat4 r;
+  for (int c = 0; c < 3; ++c) r[c] = a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2];
+  r[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+  for (int c = 0; c < 3; ++c) r[c][3] = 0.f;
+  r[3][3] = 1.f;
+  return r;
+}
+}  // namespace
+
 glm::mat4 Placement::localMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_);
-  m *= glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  // Translate, rotate, scale: the rotation's columns scaled, the position beside them.
+  const glm::mat3 rotation = glm::mat3_cast(localRotation_);
+  glm::mat4 m(1.f);
+  for (int c = 0; c < 3; ++c) m[c] = glm::vec4(rotation[c] * localScale_[c], 0.f);
+  m[3] = glm::vec4(localPosition_, 1.f);
+  return m;
 }
 
 void Placement::changed() {
@@ -60,7 +77,7 @@ void Placement::recompute() const {
   const SceneObject* parent = owner_.parent();
   if (parent) {
     const Placement& p = parent->placement();
-    worldMatrix_ = p.worldMatrix() * localMatrix();
+    worldMatrix_ = affineProduct(p.worldMatrix(), localMatrix());
     worldRotation_ = p.rotation() * localRotation_;
     worldScale_ = p.lossyScale() * localScale_;
   } else {

@@ -460,8 +460,12 @@ void World::runHook(int kind, void (Component::*hook)()) {
     Component* c = list[i];
     if (!c || !c->started_ || !c->enableNotified_) continue;
     (c->*hook)();
-    // The base class's empty hook clears its bit: a class without that hook leaves the list for good.
-    if (!(c->hooks_ & (1u << kind)) && i < list.size() && list[i] == c) list[i] = nullptr;
+    // The base class's empty hook clears its bit: a class without that hook leaves the list for good,
+    // and the hole closes at the end of the frame so later passes do not walk over it.
+    if (!(c->hooks_ & (1u << kind)) && i < list.size() && list[i] == c) {
+      list[i] = nullptr;
+      liveHasHoles_ = true;
+    }
   }
 }
 

@@ -211,3 +211,67 @@ TEST(ScriptCommands, MovePlacesABodyThatFallsFromThereAndAimPointsTheViewCentre)
 
 }  // namespace
 }  // namespace sd
+
+namespace sd {
+namespace {
+
+// The angle-free measure of an aim: how closely the view centre points at the point (1 is dead on).
+float aimAt(CameraControl& view, const glm::vec3& point) {
+  const glm::vec3 eye = view.object().placement().position();
+  return glm::dot(view.object().placement().forward(), glm::normalize(point - eye));
+}
+
+TEST(ScriptCommands, AimAtAnObjectFollowsItUntilTheNextAimOrUntilItIsGone) {
+  World world;
+  test::openLevel(world, {{"Level", 1}, {"FREEMODE", 1}}, "dust");
+  test::runFrames(world, 2);
+  std::vector<ContentError> errors;
+  ASSERT_TRUE(world.content().addTemplateText(
+      "crate", R"({"name": "crate", "components": [{"type": "BoxShape", "size": [1, 1, 1]}]})", errors));
+  CameraControl* view = CameraControl::ofMainCamera(world);
+  ASSERT_NE(view, nullptr);
+  ScriptRunner runner(world, test::kFrame);
+  auto run = [&](const std::string& text) {
+    Script script;
+    std::string message;
+    EXPECT_TRUE(script.parse(text, "t.play", message)) << message;
+    return runner.run(script, -1, message);
+  };
+  // The crate is moved between frames, the way a walking NPC moves: the view turns after it.
+  ASSERT_EQ(run("spawn crate Crate 3 6 3\naim /Crate\n"), ScriptOutcome::Passed);
+  SceneObject* crate = world.findPath("/Crate");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_GT(aimAt(*view, glm::vec3(3, 6, 3)), 0.9999f);
+  for (const glm::vec3 to : {glm::vec3(-8, 2, 9), glm::vec3(12, 0.5f, -4), glm::vec3(0, 9, -15)}) {
+    ASSERT_EQ(run(fmt::format("move /Crate {} {} {}\nframes 1\n", to.x, to.y, to.z)), ScriptOutcome::Passed);
+    EXPECT_GT(aimAt(*view, to), 0.9999f) << to.x << " " << to.y << " " << to.z;
+  }
+
+  // Aiming at a point ends the following: the view stays on the point while the crate moves on.
+  const glm::vec3 point(-10, 1, 10);
+  ASSERT_EQ(run("aim -10 1 10\nmove /Crate 8 9 -8\nframes 5\n"), ScriptOutcome::Passed);
+  EXPECT_GT(aimAt(*view, point), 0.9999f);
+
+  // Once the followed object is destroyed the view keeps its last direction.
+  ASSERT_EQ(run("aim /Crate\nframes 1\n"), ScriptOutcome::Passed);
+  const glm::vec3 before = view->object().placement().forward();
+  world.destroy(*crate);
+  ASSERT_EQ(run("frames 5\n"), ScriptOutcome::Passed);
+  EXPECT_EQ(world.findPath("/Crate"), nullptr);
+  EXPECT_GT(glm::dot(view->object().placement().forward(), before), 0.9999f);
+
+  // A path that leads nowhere is a bad line that names it; so is a word that is neither path nor point.
+  Script bad;
+  std::string message;
+  ASSERT_TRUE(bad.parse("aim /Nowhere\n", "t.play", message));
+  EXPECT_EQ(runner.run(bad, -1, message), ScriptOutcome::BadLine);
+  EXPECT_EQ(message, "t.play:1: no object at '/Nowhere' to aim at");
+  EXPECT_FALSE(bad.parse("aim Crate\n", "t.play", message));
+  EXPECT_EQ(message,
+            "t.play:1: 'aim' takes an object path (starting with '/') or three numbers, not 'Crate'");
+  EXPECT_FALSE(bad.parse("aim 1 2\n", "t.play", message));
+  EXPECT_EQ(message, "t.play:1: 'aim' takes an object path or three numbers, not 2 words");
+}
+
+}  // namespace
+}  // namespace sd

@@ -22,11 +22,17 @@ namespace {
 class ClickCounter : public Component {
  public:
   static void describe(TypeInfo<ClickCounter>& t) {
-    t.op("Add", &ClickCounter::Add).op("Say", &ClickCounter::Say).op("Fire", &ClickCounter::Fire);
+    t.op("Add", &ClickCounter::Add)
+        .op("Say", &ClickCounter::Say)
+        .op("Fire", &ClickCounter::Fire)
+        .op("Remove", &ClickCounter::Remove);
   }
   void Add(int n) { prefs().set("clicks", prefs().get("clicks") + n); }
   void Say(std::string text) { log().info(text); }
   void Fire() { prefs().set("fired", 1); }
+  void Remove(Ref<SceneObject> o) {
+    if (o) world().destroy(*o);
+  }
   void onFrame() override {
     if (world().input().pressed(InputAction::Fire)) prefs().set("fireFrames", prefs().get("fireFrames") + 1);
   }
@@ -120,6 +126,44 @@ TEST_F(ScriptFixture, ExpectationsPassAndFailWithClearMessages) {
     std::string message;
     EXPECT_EQ(fresh.run(c.script, message), c.outcome) << c.script << " -> " << message;
     EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.script << " -> " << message;
+  }
+}
+
+TEST_F(ScriptFixture, ExpectObjectAndNoObjectTellPresenceActiveOrNotFromAbsence) {
+  struct Case {
+    std::string script;
+    ScriptOutcome outcome;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      // An inactive object is still there; only one that was never made or was destroyed is absent.
+      {"expect object /Canvas/Open\nexpect object /Canvas/Hidden\nexpect object /Hud\n",
+       ScriptOutcome::Passed, ""},
+      {"expect no-object /Canvas/Gone\nexpect no-object /Elsewhere/Open\nexpect no-object /Open\n",
+       ScriptOutcome::Passed, ""},
+      {"expect no-object /Canvas/Hidden\n", ScriptOutcome::ExpectationFailed,
+       "t.play:1: expected no object at '/Canvas/Hidden', but there is one"},
+      {"expect object /Canvas/Gone\n", ScriptOutcome::ExpectationFailed,
+       "t.play:1: expected an object at '/Canvas/Gone', but there is none"},
+      {"expect object /Canvas/Locked/Lock\ncall ClickCounter.Remove /Canvas/Locked/Lock\nframes 1\n"
+       "expect no-object /Canvas/Locked/Lock\nexpect object /Canvas/Locked\n",
+       ScriptOutcome::Passed, ""},
+      {"call ClickCounter.Remove /Canvas/Locked\nframes 1\nexpect object /Canvas/Locked/Lock\n",
+       ScriptOutcome::ExpectationFailed,
+       "t.play:3: expected an object at '/Canvas/Locked/Lock', but there is none"},
+      // Checked when the script is read.
+      {"set Gold 5\nexpect object Canvas\n", ScriptOutcome::BadLine,
+       "t.play:2: 'expect object' needs an object path (starting with '/'), not 'Canvas'"},
+      {"expect no-object /Canvas /Hud\n", ScriptOutcome::BadLine,
+       "t.play:1: 'expect no-object' takes 1 argument(s)"},
+      {"expect no-object\n", ScriptOutcome::BadLine, "t.play:1: 'expect' takes 2 to 6 argument(s)"},
+  };
+  for (const Case& c : cases) {
+    AutomationWorld fresh;
+    std::string message;
+    EXPECT_EQ(fresh.run(c.script, message), c.outcome) << c.script << " -> " << message;
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.script << " -> " << message;
+    EXPECT_EQ(fresh.world.prefs().get("Gold"), 0) << c.script;
   }
 }
 

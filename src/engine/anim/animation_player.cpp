@@ -367,7 +367,9 @@ void AnimationPlayer::bindTracks() {
       parts_.push_back(p);
     }
   }
-  // Group the tracks by part so each part is posed from one contiguous run.
+  // Group the tracks by part so each part is posed from one contiguous run, and within the part by clip
+  // (keeping their order within a clip), so a frame goes straight to the tracks of the clips that play.
+  clipRuns_.clear();
   for (TrackedPart& p : parts_) {
     p.first = tracks_.size();
     for (AnimationTrack* track : found) {
@@ -377,6 +379,15 @@ void AnimationPlayer::bindTracks() {
           tracks_.push_back({Ref<AnimationTrack>(*track), static_cast<int>(i)});
     }
     p.count = tracks_.size() - p.first;
+    const auto begin = tracks_.begin() + static_cast<std::ptrdiff_t>(p.first);
+    std::stable_sort(begin, tracks_.end(),
+                     [](const BoundTrack& a, const BoundTrack& b) { return a.clip < b.clip; });
+    p.runs = clipRuns_.size();
+    std::size_t at = p.first;
+    for (std::size_t c = 0; c <= clips_.size(); ++c) {
+      while (at < tracks_.size() && tracks_[at].clip < static_cast<int>(c)) ++at;
+      clipRuns_.push_back(at);
+    }
   }
 }
 
@@ -413,20 +424,22 @@ void AnimationPlayer::applyPoses() {
       glm::vec3 positionSum{0.f};
       glm::quat rotationSum{0.f, 0.f, 0.f, 0.f};
       for (std::size_t k = a; k < end; ++k) {
-        const int clipIndex = active_[k];
-        const AnimationClip& c = clips_[static_cast<std::size_t>(clipIndex)];
-        for (std::size_t i = p.first; i < p.first + p.count; ++i) {
-          if (tracks_[i].clip != clipIndex) continue;
+        const auto clipIndex = static_cast<std::size_t>(active_[k]);
+        const AnimationClip& c = clips_[clipIndex];
+        const std::size_t runEnd = clipRuns_[p.runs + clipIndex + 1];
+        for (std::size_t i = clipRuns_[p.runs + clipIndex]; i < runEnd; ++i) {
           const AnimationTrack* track = tracks_[i].track.get();
           if (!track) continue;
+          glm::quat q(1.f, 0.f, 0.f, 0.f);
+          glm::vec3 at(0.f);
+          track->sampleAt(c.time, q, at);
           if (track->hasRotation()) {
-            glm::quat q = track->rotationAt(c.time);
             if (glm::dot(q, rotationSum) < 0) q = -q;  // stay in one hemisphere so the blend cannot flip
             rotationSum += q * c.weight;
             rotationWeight += c.weight;
           }
           if (track->hasPosition()) {
-            positionSum += track->positionAt(c.time) * c.weight;
+            positionSum += at * c.weight;
             positionWeight += c.weight;
           }
         }
@@ -434,7 +447,8 @@ void AnimationPlayer::applyPoses() {
       if (rotationWeight > 0) {
         const glm::quat layerRotation = glm::normalize(rotationSum);
         // A layer at full weight replaces what lies under it: no blend to compute.
-        rotation = rotationWeight >= 1.f ? layerRotation : glm::slerp(rotation, layerRotation, rotationWeight);
+        rotation =
+            rotationWeight >= 1.f ? layerRotation : glm::slerp(rotation, layerRotation, rotationWeight);
       }
       if (positionWeight > 0)
         position = glm::mix(position, positionSum / positionWeight, std::min(positionWeight, 1.f));

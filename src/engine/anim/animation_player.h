@@ -117,12 +117,14 @@ class AnimationPlayer : public Component {
   void bindTracks();
   void applyPoses();
 
-  // A tracked body part: its rest pose and its tracks, which are tracks_[first, first + count).
+  // A tracked body part: its rest pose and its tracks, which are tracks_[first, first + count), in clip
+  // order; the tracks of clip c are tracks_[clipRuns_[runs + c], clipRuns_[runs + c + 1]).
   struct TrackedPart {
     Ref<SceneObject> part;
     glm::vec3 restPosition{0.f};
     glm::quat restRotation{1.f, 0.f, 0.f, 0.f};
     std::size_t first = 0, count = 0;
+    std::size_t runs = 0;  // where this part's clips_.size() + 1 run starts begin in clipRuns_
   };
   struct BoundTrack {
     Ref<AnimationTrack> track;
@@ -135,6 +137,7 @@ class AnimationPlayer : public Component {
   bool parsed_ = false;
   std::vector<TrackedPart> parts_;
   std::vector<BoundTrack> tracks_;
+  std::vector<std::size_t> clipRuns_;
   std::vector<int> active_;  // this frame's playing clips, by layer (kept to reuse its room)
   bool tracksBound_ = false;
   bool posed_ = false;  // some part left its rest pose; it is put back once nothing plays

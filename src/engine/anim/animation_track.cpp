@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
 
 namespace sd {
 
@@ -43,9 +44,30 @@ bool AnimationTrack::valid(std::string& problem) const {
 }
 
 void AnimationTrack::onCreate() {
+  convertKeys();
+}
+
+void AnimationTrack::convertKeys() const {
   rotationKeys_.clear();
   rotationKeys_.reserve(rotations.size());
   for (const glm::vec3& degrees : rotations) rotationKeys_.push_back(glm::quat(glm::radians(degrees)));
+  // The same steps as glm::slerp, less the part that depends on the fraction, so a sample matches it.
+  spans_.assign(rotationKeys_.empty() ? 0 : rotationKeys_.size() - 1, RotationSpan{});
+  for (std::size_t i = 0; i < spans_.size(); ++i) {
+    const glm::quat& from = rotationKeys_[i];
+    RotationSpan& span = spans_[i];
+    span.to = rotationKeys_[i + 1];
+    float cosTheta = glm::dot(from, span.to);
+    if (cosTheta < 0) {  // the long way round: turn the other way
+      span.to = -span.to;
+      cosTheta = -cosTheta;
+    }
+    span.linear = cosTheta > 1.f - glm::epsilon<float>();
+    if (!span.linear) {
+      span.angle = std::acos(cosTheta);
+      span.sinAngle = std::sin(span.angle);
+    }
+  }
 }
 
 void AnimationTrack::locate(float seconds, std::size_t& index, float& fraction) const {
@@ -64,14 +86,23 @@ void AnimationTrack::locate(float seconds, std::size_t& index, float& fraction) 
   fraction = span > 0 ? (seconds - times[index]) / span : 0.f;
 }
 
-glm::quat AnimationTrack::rotationAt(float seconds) const {
+glm::quat AnimationTrack::rotationBetween(std::size_t i, float f) const {
   // onCreate converts the keys; a track made in code and sampled before it went live converts here.
-  if (rotationKeys_.size() != rotations.size()) const_cast<AnimationTrack*>(this)->onCreate();
+  if (rotationKeys_.size() != rotations.size()) convertKeys();
+  if (f <= 0 || i + 1 >= rotationKeys_.size()) return rotationKeys_[i];
+  const glm::quat& from = rotationKeys_[i];
+  const RotationSpan& span = spans_[i];
+  if (span.linear)
+    return glm::quat(glm::mix(from.w, span.to.w, f), glm::mix(from.x, span.to.x, f),
+                     glm::mix(from.y, span.to.y, f), glm::mix(from.z, span.to.z, f));
+  return (std::sin((1.f - f) * span.angle) * from + std::sin(f * span.angle) * span.to) / span.sinAngle;
+}
+
+glm::quat AnimationTrack::rotationAt(float seconds) const {
   std::size_t i;
   float f;
   locate(seconds, i, f);
-  if (f <= 0 || i + 1 >= rotationKeys_.size()) return rotationKeys_[i];
-  return glm::slerp(rotationKeys_[i], rotationKeys_[i + 1], f);
+  return rotationBetween(i, f);
 }
 
 glm::vec3 AnimationTrack::positionAt(float seconds) const {
@@ -80,6 +111,16 @@ glm::vec3 AnimationTrack::positionAt(float seconds) const {
   locate(seconds, i, f);
   if (f <= 0 || i + 1 >= positions.size()) return positions[i];
   return glm::mix(positions[i], positions[i + 1], f);
+}
+
+void AnimationTrack::sampleAt(float seconds, glm::quat& rotation, glm::vec3& position) const {
+  std::size_t i;
+  float f;
+  locate(seconds, i, f);
+  if (hasRotation()) rotation = rotationBetween(i, f);
+  if (hasPosition())
+    position =
+        f <= 0 || i + 1 >= positions.size() ? positions[i] : glm::mix(positions[i], positions[i + 1], f);
 }
 
 }  // namespace sd

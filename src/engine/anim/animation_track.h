@@ -39,13 +39,27 @@ class AnimationTrack : public Component {
   // The pose at `seconds` into the clip. Call only on a valid track.
   glm::quat rotationAt(float seconds) const;
   glm::vec3 positionAt(float seconds) const;
+  // Both at once, finding the keys once; each is written only when the track has it.
+  void sampleAt(float seconds, glm::quat& rotation, glm::vec3& position) const;
 
   void onCreate() override;
 
  private:
+  // The slerp from one rotation key to the next with its angle worked out once: sampling between keys
+  // then costs two sines, not an arc cosine as well. `to` is the next key on the short way round.
+  struct RotationSpan {
+    glm::quat to{1.f, 0.f, 0.f, 0.f};
+    float angle = 0;     // radians between the keys; 0 for keys so close that they are mixed linearly
+    float sinAngle = 1;  // its sine, the slerp's divisor
+    bool linear = true;
+  };
+
   // Index of the key at or before `seconds` and the fraction towards the next one.
   void locate(float seconds, std::size_t& index, float& fraction) const;
-  std::vector<glm::quat> rotationKeys_;  // converted once from the Euler degrees
+  void convertKeys() const;
+  glm::quat rotationBetween(std::size_t index, float fraction) const;
+  mutable std::vector<glm::quat> rotationKeys_;  // converted once from the Euler degrees
+  mutable std::vector<RotationSpan> spans_;      // spans_[i] runs from key i to key i + 1
 };
 
 }  // namespace sd
