@@ -117,6 +117,11 @@ void visit(SceneObject& object, const std::function<void(SceneObject&)>& f) {
   for (const auto& child : object.children()) visit(*child, f);
 }
 
+// A furniture part or a door that the player's use action opens.
+bool usable(const SceneObject& o) {
+  return o.findComponent("opencommode") || o.findComponent("opendoor");
+}
+
 // The checks of one opened scene.
 class SceneChecker {
  public:
@@ -152,7 +157,7 @@ class SceneChecker {
     world_.forEachRoot([&](SceneObject& root) {
       visit(root, [&](SceneObject& o) {
         if (o.get<AI>() || o.get<NPCSpawner>() || o.findComponent("BreakableObject") ||
-            o.findComponent("Ammopickupmore") || o.findComponent("FoodPickup") ||
+            o.findComponent("Ammopickupmore") || o.findComponent("FoodPickup") || usable(o) ||
             (o.parent() && o.parent()->get<WaypointGroup>())) {
           // Parts of an NPC's model are not places of their own.
           if (o.parent() && o.parent()->getInParent<AI>() && !o.get<AI>()) return;
@@ -164,7 +169,8 @@ class SceneChecker {
       glm::vec3 at;
       // A prop is in reach when the player gets close enough to hit it with a swing; NPCs, their points
       // and pickups need the spot itself.
-      const bool prop = o->findComponent("BreakableObject") != nullptr;
+      // Props and the furniture and doors the use action opens need only be within reach.
+      const bool prop = o->findComponent("BreakableObject") != nullptr || usable(*o);
       const float near = prop ? LevelContentReport::kInSwingReach : LevelContentReport::kArrived;
       if (onMesh(*o, prop ? LevelContentReport::kPropAboveMesh : LevelContentReport::kFeetAboveMesh, at))
         reachable(*o, at, near);

@@ -18,7 +18,7 @@ namespace sd {
 // stand on a shelf or a stack of crates).
 // "Reachable": a probe agent on the mesh walks from a start position (the first, else another one it
 // reached from the first) to the object's mesh point and gets within kArrived metres of it (a breakable
-// prop: within kInSwingReach, close enough to hit).
+// prop, a furniture part or a door: within kInSwingReach, close enough to hit or use).
 class LevelContentReport {
  public:
   static constexpr float kNearMesh = 1.5f;
@@ -44,7 +44,7 @@ class LevelContentReport {
     long expectedReward = 0;  // at the mean reward of a prop
     long target = 0;          // the highest target of the timed levels
     std::vector<Group> npcs;
-    int placesChecked = 0;              // start, spawn and NPC points, waypoints, props and pickups
+    int placesChecked = 0;  // start, spawn and NPC points, waypoints, props, pickups, furniture, doors
     std::vector<std::string> problems;  // each a sentence naming the scene and the object
   };
 
