@@ -251,7 +251,10 @@ class ContentLibrary::Builder {
     }
     Value v;
     std::string reason;
-    if (!jsonToValue(value, f->kind, v, reason) || !f->set(c, v)) error(path, label, reason);
+    if (!jsonToValue(value, f->kind, v, reason) || !f->set(c, v))
+      error(path, label, reason);
+    else if (f->check && !f->check(v, reason))
+      error(path, label, reason);
   }
 
   void applyOverrides(const json& set, SceneObject& root, const std::string& rootPath,

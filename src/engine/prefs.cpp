@@ -2,22 +2,53 @@
 
 namespace sd {
 
-void Prefs::set(std::string_view key, std::int32_t value) {
-  auto it = values_.find(key);
-  if (it == values_.end())
-    it = values_.emplace(std::string(key), Entry{}).first;
-  else if (it->second.value == value && !it->second.dirty)
-    return;
-  it->second.value = value;
-  if (!it->second.dirty) {
-    it->second.dirty = true;
+std::uint64_t Prefs::nextLayoutStamp() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+Prefs::Entry* Prefs::resolve(const PrefKey& key) const {
+  if (key.layoutStamp_ != layoutStamp_) {
+    auto it = values_.find(std::string_view(key.name_));
+    // The map's nodes never move, so the entry stays valid until a key is added or memory cleared.
+    key.entry_ = it == values_.end() ? nullptr : const_cast<Entry*>(&it->second);
+    key.layoutStamp_ = layoutStamp_;
+  }
+  return static_cast<Entry*>(key.entry_);
+}
+
+void Prefs::write(Entry& entry, std::int32_t value) {
+  entry.value = value;
+  if (!entry.dirty) {
+    entry.dirty = true;
     ++dirtyCount_;
   }
 }
 
+void Prefs::set(std::string_view key, std::int32_t value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), Entry{}).first;
+    layoutStamp_ = nextLayoutStamp();
+  } else if (it->second.value == value && !it->second.dirty) {
+    return;
+  }
+  write(it->second, value);
+}
+
+void Prefs::set(const PrefKey& key, std::int32_t value) {
+  Entry* entry = resolve(key);
+  if (!entry) return set(std::string_view(key.name_), value);
+  if (entry->value == value && !entry->dirty) return;
+  write(*entry, value);
+}
+
 void Prefs::load(std::string_view key, std::int32_t value) {
   auto it = values_.find(key);
-  if (it == values_.end()) it = values_.emplace(std::string(key), Entry{}).first;
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), Entry{}).first;
+    layoutStamp_ = nextLayoutStamp();
+  }
   it->second.value = value;
 }
 

@@ -62,6 +62,8 @@ struct FieldDesc {
   std::function<bool(Component&, const Value&)> set;  // false when the value does not fit the field
   // For component references: the component of the field's type on an object, if any.
   std::function<Component*(SceneObject&)> pick;
+  // Optional: what content must also satisfy beyond fitting the kind (checked as a scene is built).
+  bool (*check)(const Value& value, std::string& reason) = nullptr;
 };
 
 // Vec3 arguments are written "x,y,z"; component references are given by their object (the component
@@ -338,6 +340,13 @@ class TypeInfo {
       call(static_cast<T&>(c), fn, name, args, std::index_sequence_for<A...>{});
     };
     replaceOrAdd(desc_.ops, std::move(o));
+    return *this;
+  }
+
+  // Adds a load-time check to a field already described (see FieldDesc::check).
+  TypeInfo& check(const char* fieldName, bool (*fn)(const Value&, std::string&)) {
+    for (auto& f : desc_.fields)
+      if (f.name == fieldName) f.check = fn;
     return *this;
   }
 

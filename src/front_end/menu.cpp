@@ -150,8 +150,8 @@ void Menu::startAssaultRun(const char* difficulty) {
   p.set(keys::Map, 99);
   p.set(keys::Assault, 1);
   p.set(difficulty, 1);
-  for (const char* other : {keys::EasyMODE, keys::HardMODE, keys::ExtremeMODE})
-    if (std::string_view(other) != difficulty) p.set(other, 0);
+  for (const PrefKey* other : {&keys::EasyMODE, &keys::HardMODE, &keys::ExtremeMODE})
+    if (std::string_view(other->name()) != difficulty) p.set(*other, 0);
   world().loadScene(kLoading);
 }
 

@@ -2,78 +2,80 @@
 
 // The names under which every scene shares progress and the current choice through the preference
 // store. One constant per key, spelled exactly as stored; the rules for each key live with the code that
-// writes it.
+// writes it. Each is a PrefKey, so the many reads a frame makes find their entry without a search.
+
+#include "engine/prefs.h"
 
 namespace sd::keys {
 
 // Progress and settings, kept across runs.
-inline constexpr const char* FirstRun = "FirstRun";
-inline constexpr const char* LevelUnlock = "LevelUnlock";
-inline constexpr const char* Gold = "Gold";
-inline constexpr const char* Weapon = "Weapon";
-inline constexpr const char* Weapon2 = "Weapon2";
-inline constexpr const char* Shotgun = "Shotgun";
-inline constexpr const char* MP5 = "MP5";
-inline constexpr const char* AK47 = "AK47";
-inline constexpr const char* M4 = "M4";
-inline constexpr const char* Sniper = "Sniper";
-inline constexpr const char* Bow = "Bow";
-inline constexpr const char* Katana = "Katana";
-inline constexpr const char* Grenade = "Grenade";
-inline constexpr const char* Shield = "Shield";
-inline constexpr const char* Soldier = "Soldier";
-inline constexpr const char* M1911Ammo = "M1911Ammo";
-inline constexpr const char* ShotgunAmmo = "ShotgunAmmo";
-inline constexpr const char* MP5Ammo = "MP5Ammo";
-inline constexpr const char* AK47Ammo = "AK47Ammo";
-inline constexpr const char* M4Ammo = "M4Ammo";
-inline constexpr const char* SniperAmmo = "SniperAmmo";
-inline constexpr const char* BowAmmo = "BowAmmo";
-inline constexpr const char* GrenadeAmmo = "GrenadeAmmo";
-inline constexpr const char* M1911Damage = "M1911Damage";
-inline constexpr const char* ShotgunDamage = "ShotgunDamage";
-inline constexpr const char* MP5Damage = "MP5Damage";
-inline constexpr const char* AK47Damage = "AK47Damage";
-inline constexpr const char* M4Damage = "M4Damage";
-inline constexpr const char* SniperDamage = "SniperDamage";
-inline constexpr const char* KnifeDamage = "KnifeDamage";
-inline constexpr const char* BowDamage = "BowDamage";
-inline constexpr const char* KatanaDamage = "KatanaDamage";
-inline constexpr const char* GrenadeDamage = "GrenadeDamage";
-inline constexpr const char* ShieldDamage = "ShieldDamage";
-inline constexpr const char* Easy = "Easy";
-inline constexpr const char* Robot = "Robot";
-inline constexpr const char* Granny = "Granny";
-inline constexpr const char* Alien = "Alien";
-inline constexpr const char* MusicTrack = "MusicTrack";
-inline constexpr const char* Grannyinitwave = "Grannyinitwave";
+inline const PrefKey FirstRun{"FirstRun"};
+inline const PrefKey LevelUnlock{"LevelUnlock"};
+inline const PrefKey Gold{"Gold"};
+inline const PrefKey Weapon{"Weapon"};
+inline const PrefKey Weapon2{"Weapon2"};
+inline const PrefKey Shotgun{"Shotgun"};
+inline const PrefKey MP5{"MP5"};
+inline const PrefKey AK47{"AK47"};
+inline const PrefKey M4{"M4"};
+inline const PrefKey Sniper{"Sniper"};
+inline const PrefKey Bow{"Bow"};
+inline const PrefKey Katana{"Katana"};
+inline const PrefKey Grenade{"Grenade"};
+inline const PrefKey Shield{"Shield"};
+inline const PrefKey Soldier{"Soldier"};
+inline const PrefKey M1911Ammo{"M1911Ammo"};
+inline const PrefKey ShotgunAmmo{"ShotgunAmmo"};
+inline const PrefKey MP5Ammo{"MP5Ammo"};
+inline const PrefKey AK47Ammo{"AK47Ammo"};
+inline const PrefKey M4Ammo{"M4Ammo"};
+inline const PrefKey SniperAmmo{"SniperAmmo"};
+inline const PrefKey BowAmmo{"BowAmmo"};
+inline const PrefKey GrenadeAmmo{"GrenadeAmmo"};
+inline const PrefKey M1911Damage{"M1911Damage"};
+inline const PrefKey ShotgunDamage{"ShotgunDamage"};
+inline const PrefKey MP5Damage{"MP5Damage"};
+inline const PrefKey AK47Damage{"AK47Damage"};
+inline const PrefKey M4Damage{"M4Damage"};
+inline const PrefKey SniperDamage{"SniperDamage"};
+inline const PrefKey KnifeDamage{"KnifeDamage"};
+inline const PrefKey BowDamage{"BowDamage"};
+inline const PrefKey KatanaDamage{"KatanaDamage"};
+inline const PrefKey GrenadeDamage{"GrenadeDamage"};
+inline const PrefKey ShieldDamage{"ShieldDamage"};
+inline const PrefKey Easy{"Easy"};
+inline const PrefKey Robot{"Robot"};
+inline const PrefKey Granny{"Granny"};
+inline const PrefKey Alien{"Alien"};
+inline const PrefKey MusicTrack{"MusicTrack"};
+inline const PrefKey Grannyinitwave{"Grannyinitwave"};
 
 // Current selection, written by a start button and read by the level scene.
-inline constexpr const char* Map = "Map";
-inline constexpr const char* Level = "Level";
-inline constexpr const char* MapAssault = "MapAssault";
-inline constexpr const char* Assault = "Assault";
-inline constexpr const char* EasyMODE = "EasyMODE";
-inline constexpr const char* HardMODE = "HardMODE";
-inline constexpr const char* ExtremeMODE = "ExtremeMODE";
-inline constexpr const char* SurvivalMode = "SurvivalMode";
-inline constexpr const char* NonStopMode = "NonStopMode";
-inline constexpr const char* FREEMODE = "FREEMODE";
-inline constexpr const char* Easy1 = "Easy1";
-inline constexpr const char* Robot1 = "Robot1";
-inline constexpr const char* Granny1 = "Granny1";
-inline constexpr const char* Alien1 = "Alien1";
-inline constexpr const char* ExitMenu = "ExitMenu";
+inline const PrefKey Map{"Map"};
+inline const PrefKey Level{"Level"};
+inline const PrefKey MapAssault{"MapAssault"};
+inline const PrefKey Assault{"Assault"};
+inline const PrefKey EasyMODE{"EasyMODE"};
+inline const PrefKey HardMODE{"HardMODE"};
+inline const PrefKey ExtremeMODE{"ExtremeMODE"};
+inline const PrefKey SurvivalMode{"SurvivalMode"};
+inline const PrefKey NonStopMode{"NonStopMode"};
+inline const PrefKey FREEMODE{"FREEMODE"};
+inline const PrefKey Easy1{"Easy1"};
+inline const PrefKey Robot1{"Robot1"};
+inline const PrefKey Granny1{"Granny1"};
+inline const PrefKey Alien1{"Alien1"};
+inline const PrefKey ExitMenu{"ExitMenu"};
 
 // Level bookkeeping, cleared when a level starts.
-inline constexpr const char* GoldLevel = "GoldLevel";
-inline constexpr const char* EndLevel = "EndLevel";
-inline constexpr const char* Grannynumber = "Grannynumber";
-inline constexpr const char* Kid = "Kid";
-inline constexpr const char* Page = "Page";
-inline constexpr const char* Slender = "Slender";
+inline const PrefKey GoldLevel{"GoldLevel"};
+inline const PrefKey EndLevel{"EndLevel"};
+inline const PrefKey Grannynumber{"Grannynumber"};
+inline const PrefKey Kid{"Kid"};
+inline const PrefKey Page{"Page"};
+inline const PrefKey Slender{"Slender"};
 
 // Read only: nothing in the game writes it.
-inline constexpr const char* touch = "touch";
+inline const PrefKey touch{"touch"};
 
 }  // namespace sd::keys

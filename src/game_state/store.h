@@ -12,17 +12,21 @@
 // helper names say which test they make.
 namespace sd::game_state {
 
-inline bool isExactlyOne(const Prefs& prefs, std::string_view key) {
+// Each helper takes a key by name or as a PrefKey; the latter keeps its cached lookup.
+template <class Key>
+inline bool isExactlyOne(const Prefs& prefs, const Key& key) {
   return prefs.get(key) == 1;
 }
 
-inline bool isNonZero(const Prefs& prefs, std::string_view key) {
+template <class Key>
+inline bool isNonZero(const Prefs& prefs, const Key& key) {
   return prefs.get(key) != 0;
 }
 
 // Adds to a key. The sum saturates at the ends of the 32-bit range: a value damaged outside the game
 // must not wrap a balance from huge to negative.
-inline void add(Prefs& prefs, std::string_view key, std::int32_t delta) {
+template <class Key>
+inline void add(Prefs& prefs, const Key& key, std::int32_t delta) {
   const std::int64_t sum = static_cast<std::int64_t>(prefs.get(key)) + delta;
   constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();

@@ -36,6 +36,18 @@ class Door : public Component {
 };
 SD_REGISTER_COMPONENT(Door);
 
+class Bell : public Component {
+ public:
+  static void describe(TypeInfo<Bell>& t) {
+    t.op("Ring", &Bell::Ring).op("RingTimes", &Bell::RingTimes).op("RingAt", &Bell::RingAt);
+  }
+  void Ring() { ++rings; }
+  void RingTimes(int times) { rings += times; }
+  void RingAt(Ref<SceneObject>) { ++rings; }
+  int rings = 0;
+};
+SD_REGISTER_COMPONENT(Bell);
+
 struct ContentFixture : ::testing::Test {
   World world;
   std::vector<std::unique_ptr<SceneObject>> roots;
@@ -113,6 +125,44 @@ TEST_F(ContentFixture, EveryProblemNamesFileObjectAndFieldAndNothingIsBuilt) {
     ASSERT_FALSE(errors.empty()) << c.name;
     EXPECT_NE(errors[0].message().find(c.expected), std::string::npos)
         << c.name << ": got " << errors[0].message();
+  }
+}
+
+// A typo in a button's call list must stop the scene at load, not surface as a warning when pressed.
+TEST_F(ContentFixture, ButtonCallsAreCheckedAsTheSceneLoads) {
+  struct Case {
+    const char* entry;
+    const char* problem;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"Bell.Ring", ""},
+      {"/Later:Bell.RingTimes(3)", ""},  // the target is found when pressed, so it may come later
+      {"Bell.RingAt(/Anywhere)", ""},    // object arguments too
+      {"activate:/Menu", ""},
+      {"Bel.Ring", "no component type 'Bel'"},
+      {"Bell.Rnig", "Bell has no operation Rnig"},
+      {"Bell.Ring(1)", "Bell.Ring takes 0 argument(s)"},
+      {"Bell.RingTimes", "Bell.RingTimes takes 1 argument(s)"},
+      {"Bell.RingTimes(three)", "argument 'three' is not"},
+      {"BellRing", "expected 'Type.Operation'"},
+      {"/Menu Bell.Ring", "expected '/Path:Type.Operation'"},
+      {"activate:", "expected an object path after 'activate:'"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string(R"({"objects":[{"name":"B","components":[{"type":"Button","onClick":["Bell.Ring",")") +
+        c.entry + R"("]}]}]})";
+    const bool built = build(text);
+    if (!*c.problem) {
+      EXPECT_TRUE(built) << c.entry << ": " << allErrors();
+      continue;
+    }
+    EXPECT_FALSE(built) << c.entry;
+    ASSERT_EQ(errors.size(), 1u) << c.entry << ": " << allErrors();
+    EXPECT_NE(errors[0].message().find("object /B, field Button.onClick: '" + std::string(c.entry) +
+                                       "': " + c.problem),
+              std::string::npos)
+        << errors[0].message();
   }
 }
 

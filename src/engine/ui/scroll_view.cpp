@@ -21,7 +21,8 @@ void ScrollView::describe(TypeInfo<ScrollView>& t) {
       .field("vertical", &ScrollView::vertical)
       .field("horizontalTravel", &ScrollView::horizontalTravel)
       .field("verticalTravel", &ScrollView::verticalTravel)
-      .field("onDrag", &ScrollView::onDrag);
+      .field("onDrag", &ScrollView::onDrag)
+      .check("onDrag", checkUiCallList);
 }
 
 float ScrollView::travelX() const {
@@ -58,19 +59,6 @@ void ScrollView::dragTo(const glm::vec2& position) {
 
 void ScrollView::callDrag() {
   callUiOperations(world(), object(), onDrag, "ScrollView");
-}
-
-void callUiOperations(World& world, SceneObject& from, const std::vector<std::string>& entries,
-                      const char* what) {
-  // Copy: a call may load content that replaces the list.
-  const std::vector<std::string> calls = entries;
-  Ref<SceneObject> self(from);
-  for (const std::string& entry : calls) {
-    std::string reason;
-    SceneObject* at = self.get();
-    if (!callUiOperation(world, at, entry, reason))
-      world.log().warningf("{} {} could not call '{}': {}", what, at ? at->path() : "?", entry, reason);
-  }
 }
 
 }  // namespace sd

@@ -43,9 +43,4 @@ class ScrollView : public Component {
   void callDrag();
 };
 
-// Calls each entry of a UI operation list ("Type.Operation", "/Path:Type.Operation", …) from `from`,
-// logging the ones that fail with `what` naming the element.
-void callUiOperations(World& world, SceneObject& from, const std::vector<std::string>& entries,
-                      const char* what);
-
 }  // namespace sd

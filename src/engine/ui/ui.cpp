@@ -195,7 +195,8 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool argumentValue(World& world, ArgKind kind, std::string_view text, Value& out) {
+// `world` finds object arguments; without one (a check at load) they do not fit.
+bool argumentValue(World* world, ArgKind kind, std::string_view text, Value& out) {
   text = trim(text);
   switch (kind) {
     case ArgKind::Bool:
@@ -230,7 +231,7 @@ bool argumentValue(World& world, ArgKind kind, std::string_view text, Value& out
         out = static_cast<Handled*>(nullptr);
         return true;
       }
-      if (SceneObject* o = world.findPath(text)) {
+      if (SceneObject* o = world ? world->findPath(text) : nullptr) {
         out = static_cast<Handled*>(o);
         return true;
       }
@@ -264,80 +265,166 @@ Component* findOperationTarget(World& world, SceneObject* from, std::string_view
 }
 }  // namespace
 
-bool callUiOperation(World& world, SceneObject* from, std::string_view entry, std::string& reason) {
+namespace {
+
+// One entry of a button's or scroll view's call list, taken apart.
+struct UiCall {
+  enum class Verb { Call, Activate, Deactivate } verb = Verb::Call;
+  std::string_view path;  // the object to switch, or the explicit target; empty: search from the caller
+  std::string_view typeName, opName;
+  std::string_view argument;
+  bool hasArgument = false;
+};
+
+bool parseUiCall(std::string_view entry, UiCall& call, std::string& reason) {
   entry = trim(entry);
-  for (std::string_view verb : {std::string_view("activate:"), std::string_view("deactivate:")}) {
+  for (auto [verb, kind] : {std::pair{std::string_view("activate:"), UiCall::Verb::Activate},
+                            std::pair{std::string_view("deactivate:"), UiCall::Verb::Deactivate}}) {
     if (entry.substr(0, verb.size()) == verb) {
-      SceneObject* o = world.findPath(trim(entry.substr(verb.size())));
-      if (!o) {
-        reason = "no object at '" + std::string(entry.substr(verb.size())) + "'";
+      call.verb = kind;
+      call.path = trim(entry.substr(verb.size()));
+      if (call.path.empty()) {
+        reason = "expected an object path after '" + std::string(verb) + "'";
         return false;
       }
-      o->setActive(verb == "activate:");
       return true;
     }
   }
-  std::string_view argument;
-  bool hasArgument = false;
   if (auto open = entry.find('('); open != std::string_view::npos && entry.back() == ')') {
-    argument = entry.substr(open + 1, entry.size() - open - 2);
+    call.argument = entry.substr(open + 1, entry.size() - open - 2);
     entry = entry.substr(0, open);
-    hasArgument = true;
+    call.hasArgument = true;
   }
-  SceneObject* at = from;
-  bool explicitTarget = false;
   if (!entry.empty() && entry.front() == '/') {
     const auto colon = entry.find(':');
     if (colon == std::string_view::npos) {
       reason = "expected '/Path:Type.Operation'";
       return false;
     }
-    at = world.findPath(entry.substr(0, colon));
-    if (!at) {
-      reason = "no object at '" + std::string(entry.substr(0, colon)) + "'";
-      return false;
-    }
+    call.path = entry.substr(0, colon);
     entry = entry.substr(colon + 1);
-    explicitTarget = true;
   }
   const auto dot = entry.find('.');
-  if (dot == std::string_view::npos) {
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == entry.size()) {
     reason = "expected 'Type.Operation'";
     return false;
   }
-  const std::string_view typeName = entry.substr(0, dot);
-  const std::string_view opName = entry.substr(dot + 1);
+  call.typeName = entry.substr(0, dot);
+  call.opName = entry.substr(dot + 1);
+  return true;
+}
+
+bool argumentsFit(const OpDesc& op, const UiCall& call, std::string& reason) {
+  if (op.params.size() > 1 || (op.params.size() == 1) != call.hasArgument) {
+    reason = std::string(call.typeName) + "." + std::string(call.opName) + " takes " +
+             std::to_string(op.params.size()) + " argument(s)";
+    return false;
+  }
+  return true;
+}
+
+std::string argumentMismatch(const OpDesc& op, const UiCall& call) {
+  return "argument '" + std::string(call.argument) + "' is not " + argKindName(op.params[0]);
+}
+
+}  // namespace
+
+bool checkUiCall(std::string_view entry, std::string& reason) {
+  UiCall call;
+  if (!parseUiCall(entry, call, reason)) return false;
+  if (call.verb != UiCall::Verb::Call) return true;
+  const TypeDesc* type = TypeRegistry::instance().find(call.typeName);
+  if (!type) {
+    reason = "no component type '" + std::string(call.typeName) + "'";
+    return false;
+  }
+  const OpDesc* op = type->op(call.opName);
+  if (!op) {
+    reason = std::string(call.typeName) + " has no operation " + std::string(call.opName);
+    return false;
+  }
+  if (!argumentsFit(*op, call, reason)) return false;
+  // Literal arguments are checked now; an object argument names something that may only exist later.
+  if (call.hasArgument && op->params[0] != ArgKind::ObjectRef) {
+    Value v;
+    if (!argumentValue(nullptr, op->params[0], call.argument, v)) {
+      reason = argumentMismatch(*op, call);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool checkUiCallList(const Value& value, std::string& reason) {
+  const auto* entries = std::get_if<std::vector<std::string>>(&value);
+  if (!entries) return true;
+  for (const std::string& entry : *entries) {
+    std::string why;
+    if (!checkUiCall(entry, why)) {
+      reason = "'" + entry + "': " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool callUiOperation(World& world, SceneObject* from, std::string_view entry, std::string& reason) {
+  UiCall call;
+  if (!parseUiCall(entry, call, reason)) return false;
+  if (call.verb != UiCall::Verb::Call) {
+    SceneObject* o = world.findPath(call.path);
+    if (!o) {
+      reason = "no object at '" + std::string(call.path) + "'";
+      return false;
+    }
+    o->setActive(call.verb == UiCall::Verb::Activate);
+    return true;
+  }
   Component* target = nullptr;
-  if (explicitTarget) {
-    target = at->findComponent(typeName);
+  if (!call.path.empty()) {
+    SceneObject* at = world.findPath(call.path);
+    if (!at) {
+      reason = "no object at '" + std::string(call.path) + "'";
+      return false;
+    }
+    target = at->findComponent(call.typeName);
   } else {
-    target = findOperationTarget(world, at, typeName);
+    target = findOperationTarget(world, from, call.typeName);
   }
   if (!target) {
-    reason = "no enabled " + std::string(typeName) + " to call " + std::string(opName) + " on";
+    reason = "no enabled " + std::string(call.typeName) + " to call " + std::string(call.opName) + " on";
     return false;
   }
-  const OpDesc* op = target->type().op(opName);
+  const OpDesc* op = target->type().op(call.opName);
   if (!op) {
-    reason = std::string(typeName) + " has no operation " + std::string(opName);
+    reason = std::string(call.typeName) + " has no operation " + std::string(call.opName);
     return false;
   }
+  if (!argumentsFit(*op, call, reason)) return false;
   std::vector<Value> args;
-  if (op->params.size() > 1 || (op->params.size() == 1) != hasArgument) {
-    reason = std::string(typeName) + "." + std::string(opName) + " takes " +
-             std::to_string(op->params.size()) + " argument(s)";
-    return false;
-  }
-  if (hasArgument) {
+  if (call.hasArgument) {
     Value v;
-    if (!argumentValue(world, op->params[0], argument, v)) {
-      reason = "argument '" + std::string(argument) + "' is not " + argKindName(op->params[0]);
+    if (!argumentValue(&world, op->params[0], call.argument, v)) {
+      reason = argumentMismatch(*op, call);
       return false;
     }
     args.push_back(std::move(v));
   }
   op->invoke(*target, args);
   return true;
+}
+
+void callUiOperations(World& world, SceneObject& from, const std::vector<std::string>& entries,
+                      const char* what) {
+  // Copy: a call may load content that replaces the list.
+  const std::vector<std::string> calls = entries;
+  Ref<SceneObject> self(from);
+  for (const std::string& entry : calls) {
+    std::string reason;
+    SceneObject* at = self.get();
+    if (!callUiOperation(world, at, entry, reason))
+      world.log().warningf("{} {} could not call '{}': {}", what, at ? at->path() : "?", entry, reason);
+  }
 }
 
 }  // namespace sd

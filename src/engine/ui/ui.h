@@ -100,5 +100,15 @@ class Ui {
 // Calls one button entry ("Type.Operation", "/Path:Type.Operation", "activate:/Path", with an optional
 // "(argument)"). `from` is where "Type.Operation" is looked for first. False, with a reason, on failure.
 bool callUiOperation(World& world, SceneObject* from, std::string_view entry, std::string& reason);
+// Calls each entry of a UI operation list ("Type.Operation", "/Path:Type.Operation", …) from `from`,
+// logging the ones that fail with `what` naming the element.
+void callUiOperations(World& world, SceneObject& from, const std::vector<std::string>& entries,
+                      const char* what);
+
+// Checks an entry as the scene loads: its form, that the type and operation exist, the number of
+// arguments, and a literal argument's kind. What it calls on is found only when it is pressed.
+bool checkUiCall(std::string_view entry, std::string& reason);
+// The same for a whole call list field (a list of texts); `reason` names the failing entry.
+bool checkUiCallList(const Value& value, std::string& reason);
 
 }  // namespace sd

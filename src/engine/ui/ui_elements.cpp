@@ -55,26 +55,20 @@ void Scrollbar::describe(TypeInfo<Scrollbar>& t) {
   t.field("value", &Scrollbar::value)
       .field("handleSize", &Scrollbar::handleSize)
       .field("color", &Scrollbar::color)
-      .field("onDrag", &Scrollbar::onDrag);
+      .field("onDrag", &Scrollbar::onDrag)
+      .check("onDrag", checkUiCallList);
 }
 
 void Button::describe(TypeInfo<Button>& t) {
   t.field("interactable", &Button::interactable)
       .field("onClick", &Button::onClick)
       .field("label", &Button::label)
-      .field("color", &Button::color);
+      .field("color", &Button::color)
+      .check("onClick", checkUiCallList);
 }
 
 void Button::click() {
-  // Copy: a call may load content that replaces this button's list.
-  const std::vector<std::string> calls = onClick;
-  Ref<Button> self(this);
-  for (const std::string& entry : calls) {
-    std::string reason;
-    SceneObject* from = self ? &self->object() : nullptr;
-    if (!callUiOperation(world(), from, entry, reason))
-      world().log().warningf("Button {} could not call '{}': {}", from ? from->path() : "?", entry, reason);
-  }
+  callUiOperations(world(), object(), onClick, "Button");
 }
 
 bool Button::calls(std::string_view operation) const {
