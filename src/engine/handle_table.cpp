@@ -10,6 +10,8 @@ HandleId HandleTable::add(Handled* target) {
   } else {
     slot = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({});
+    // Room for every slot in the free list as the table grows, so removing never allocates.
+    if (free_.capacity() < entries_.capacity()) free_.reserve(entries_.capacity());
   }
   entries_[slot].target = target;
   return {slot, entries_[slot].generation};

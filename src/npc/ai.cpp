@@ -29,7 +29,6 @@ namespace {
 constexpr float kAgentAcceleration = 60.f;
 constexpr float kStandFade = 0.3f;
 constexpr int kMostGrannies = 5;
-constexpr std::size_t kSightHitsReserved = 32;
 constexpr const char* kPlacementRoutines[] = {"StandWatch",    "Patrol",        "AttackTarget",  "Shoot",
                                               "RotateTowards", "PlayFootSteps", "UpdateModelYaw"};
 constexpr const char* kNavMeshMessage =
@@ -104,8 +103,8 @@ void AI::onEnable() {
   searchMask = layers::NpcSightMask;
   physics_ = world().service<PhysicsWorld>();
   // Sight casts reuse these; room for a crowded line of sight up front keeps the ticks off the heap.
-  castHits_.reserve(kSightHitsReserved);
-  hits.reserve(kSightHitsReserved);
+  castHits_.reserve(PhysicsWorld::kCastHitRoom);
+  hits.reserve(PhysicsWorld::kCastHitRoom);
   if (!objectWithAnims) objectWithAnims = &object();
 
   if (!golfcar) {

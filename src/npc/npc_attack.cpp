@@ -70,7 +70,7 @@ void NPCAttack::onEnable() {
   aSource = object().get<AudioSource>();
   shootStartTime = -2.f * fireRate;
   // Room for every hit of a long ray through a crowd, so shots allocate nothing.
-  hits.reserve(32);
+  hits.reserve(PhysicsWorld::kCastHitRoom);
 }
 
 // --- firing and bursts

@@ -30,8 +30,17 @@ std::atomic<long> allocations{0};
 using sd::test::allocations;
 using sd::test::counting;
 
+namespace sd::test {
+// Every counted allocation passes through here: a debugger breakpoint on it
+// (`gdb -ex 'break sd::test::countedAllocation' ...`) shows who allocated, with its size.
+[[gnu::noinline]] void countedAllocation(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  asm volatile("" : : "r"(size) : "memory");
+}
+}  // namespace sd::test
+
 void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (counting.load(std::memory_order_relaxed)) sd::test::countedAllocation(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }

@@ -193,6 +193,38 @@ TEST_F(ClipTableFixture, ClipNamesCannotReachFilesOutsideTheSoundsFolder) {
   EXPECT_EQ(warningsAbout("cannot name a file under sounds/"), 5);
 }
 
+TEST_F(ClipTableFixture, ReadingAllFilesUpFrontGivesWhatLookupWouldAndLeavesBrokenFilesToIt) {
+  write("growl.wav", pcmWav(1, 8000, 8, 12000));     // 1.5 s
+  write("npc/step.wav", pcmWav(1, 8000, 16, 4000));  // 0.25 s, in a subfolder
+  write("door.wav", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+  write("notes.txt", Bytes{'x'});
+  table.define("door", 0.8f);
+  table.readAllFiles();
+  EXPECT_TRUE(log.lines().empty()) << "broken files are reported when played, naming who plays them";
+  // Removed after the read: the table answers from what it read.
+  fs::remove(root / "sounds" / "growl.wav");
+  fs::remove(root / "sounds" / "npc" / "step.wav");
+  EXPECT_FLOAT_EQ(table.length("growl", log, nullptr), 1.5f);
+  EXPECT_EQ(table.lookup("npc/step", log, nullptr).file, (root / "sounds" / "npc" / "step.wav").string());
+  EXPECT_FLOAT_EQ(table.length("npc/step", log, nullptr), 0.25f);
+  EXPECT_FLOAT_EQ(table.length("door", log, nullptr), 0.8f);
+  EXPECT_EQ(warningsAbout("is not a RIFF/WAVE file; the length from the clip library is used"), 1);
+  EXPECT_EQ(table.length("notes", log, nullptr), 0.f);
+
+  // Another content folder forgets them, and is read again on request.
+  const fs::path other = root / "other";
+  fs::create_directories(other / "sounds");
+  {
+    std::ofstream out(other / "sounds" / "growl.wav", std::ios::binary);
+    const Bytes b = pcmWav(1, 8000, 8, 4000);  // 0.5 s
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  table.setContentRoot(other);
+  table.readAllFiles();
+  fs::remove(other / "sounds" / "growl.wav");
+  EXPECT_FLOAT_EQ(table.length("growl", log, nullptr), 0.5f);
+}
+
 TEST_F(ClipTableFixture, SourcesPlayForTheLengthOfTheirFileInTheWorldsContentFolder) {
   write("npc/growl.wav", pcmWav(1, 8000, 16, 8000));  // 0.5 s
   World world;

@@ -1,6 +1,8 @@
 #include "engine/audio/audio_clip_table.h"
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "engine/audio/wav_file_info.h"
 #include "engine/log.h"
@@ -37,6 +39,32 @@ void AudioClipTable::setContentRoot(const std::filesystem::path& root) {
   if (root.native() == root_.native()) return;
   root_ = root;
   resolved_.clear();
+  filesRead_ = false;
+}
+
+void AudioClipTable::readAllFiles() {
+  if (filesRead_ || root_.empty()) return;
+  filesRead_ = true;
+  namespace fs = std::filesystem;
+  const fs::path folder = root_ / "sounds";
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return;
+  // Sorted, so the table fills the same way on every run.
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".wav" && it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string name = file.lexically_relative(folder).replace_extension().generic_string();
+    if (!safeClipPath(name) || resolved_.find(name) != resolved_.end()) continue;
+    const WavFileInfo info = WavFileInfo::read(file);
+    if (!info.ok) continue;
+    Clip clip;
+    clip.length = info.seconds;
+    clip.file = (folder / (name + ".wav")).string();
+    clip.known = true;
+    resolved_.emplace(name, std::move(clip));
+  }
 }
 
 void AudioClipTable::define(std::string_view name, float seconds) {

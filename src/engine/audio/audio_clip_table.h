@@ -24,6 +24,10 @@ class AudioClipTable {
 
   // The folder that holds sounds/ (the content root). Changing it forgets what was read from files.
   void setContentRoot(const std::filesystem::path& root);
+  // Reads the header of every readable WAV file under sounds/ now, once per content root, so that the
+  // first play of a clip during a fight neither reads a file nor grows the table. Files that cannot be
+  // read are left for lookup, which reports them naming the source that plays them.
+  void readAllFiles();
   // A length given in content; a file of the same name still wins.
   void define(std::string_view name, float seconds);
   // `asker` (may be null) names the asking source in the one-time report of an unknown or unreadable clip.
@@ -44,6 +48,7 @@ class AudioClipTable {
   std::filesystem::path root_;
   std::unordered_map<std::string, float, Hash, std::equal_to<>> defined_;
   Map resolved_;  // every name looked up so far
+  bool filesRead_ = false;
 };
 
 }  // namespace sd

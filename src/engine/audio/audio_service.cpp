@@ -72,6 +72,9 @@ void AudioService::stopSource(AudioSource& source) {
 }
 
 void AudioService::sceneLoaded(World&) {
+  // Clip headers are read while the scene loads rather than at a clip's first play.
+  clips_.setContentRoot(world_.content().root());
+  clips_.readAllFiles();
   std::erase_if(soundPool_, [](const Ref<PlayAudioAtPos>& r) { return r.empty(); });
 }
 

@@ -47,6 +47,9 @@ class PhysicsWorld : public Service {
   bool queriesHitTriggers = true;
 
   // --- casts: every hit along the way, nearest first, one per shape; `hits` is cleared and refilled ---
+  // A cast gives a kept list room for kCastHitRoom hits the first time; a list reserved to that much at
+  // set-up never touches the heap during play.
+  static constexpr std::size_t kCastHitRoom = 128;
   // `direction` need not be unit length; a zero direction or a distance at or below 0 finds nothing.
   // A ray does not see a shape it starts inside.
   void rayCastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,

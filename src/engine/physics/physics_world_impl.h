@@ -21,7 +21,9 @@ namespace physics_internal {
 
 // Contact points farther apart than this do not count as touching (Bullet keeps points up to 0.02).
 inline constexpr float kTouchDistance = 0.01f;
-inline constexpr std::size_t kHitListRoom = 128;
+inline constexpr std::size_t kHitListRoom = PhysicsWorld::kCastHitRoom;
+// A mesh reports every triangle a cast crosses before finishHits keeps the nearest per shape.
+inline constexpr std::size_t kRawHitRoom = 8 * kHitListRoom;
 inline constexpr float kPoseEpsilon = 1e-6f;
 
 inline bool samePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1) {
@@ -120,6 +122,7 @@ struct PhysicsWorld::Impl {
     dynamics.setGravity(toBullet(gravity));
     // Static geometry moves only when its object does; syncTransforms updates those bounds itself.
     dynamics.setForceUpdateAllAabbs(false);
+    rawHits.reserve(physics_internal::kRawHitRoom);
   }
 
   ~Impl() {
