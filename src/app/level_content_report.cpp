@@ -75,7 +75,9 @@ std::string gateModes(const ModeGate& gate) {
     if (!modes.empty()) modes += ", ";
     modes += name;
   };
-  add(gate.levelMode, gate.firstLevelOnly ? "a new player's first level" : "level mode");
+  add(gate.levelMode, gate.firstLevelOnly ? "a new player's first level"
+                      : gate.zombieToggle ? "zombie toggle"
+                                          : "level mode");
   add(gate.survival && !gate.firstLevelOnly, "survival");
   add(gate.assault && !gate.firstLevelOnly, "assault");
   return modes.empty() ? std::string("no mode") : modes;

@@ -1,6 +1,7 @@
 // Who is in each shipped level in each mode, as the menus start it: the level mode without monster
-// toggles, an assault run and survival. Every mode has spawn points feeding hostiles and the lead
-// chain's guide; survival alone has the wave manager and every kind-gated group.
+// toggles, with the zombie toggle, an assault run and survival. Every mode has spawn points feeding
+// hostiles and the lead chain's guide; patrols and a guard stand in assault, survival and with the
+// zombie toggle; survival alone has the wave manager and every kind-gated group.
 
 #include <stdlib.h>
 
@@ -32,17 +33,24 @@ const char* const kLevels[] = {"dust", "dust2", "italy", "neverdanger", "nuke", 
 struct ModeCase {
   const char* mode;
   std::vector<std::pair<const char*, int>> keys;  // as the menu's start button writes them
-  bool survival;
+  bool foes;                                      // the patrols and the guard stand in the level
+  bool zombies;                                   // the zombies' kind-gated group
+  bool survival;                                  // the wave manager and every kind's group
 };
 
 const std::vector<ModeCase>& modes() {
   static const std::vector<ModeCase> cases = {
-      {"level mode, no monster toggles", {{keys::Map, 0}, {keys::Level, 2}}, false},
+      {"level mode, no monster toggles", {{keys::Map, 0}, {keys::Level, 2}}, false, false, false},
+      {"level mode, zombie toggle", {{keys::Map, 0}, {keys::Level, 2}, {keys::Easy, 1}}, true, true, false},
       {"assault, easy",
        {{keys::Assault, 1}, {keys::Map, 99}, {keys::Level, 2}, {keys::MapAssault, 0}, {keys::EasyMODE, 1}},
+       true,
+       false,
        false},
       {"survival",
        {{keys::SurvivalMode, 1}, {keys::Easy1, 1}, {keys::Robot1, 1}, {keys::Granny1, 1}, {keys::Alien1, 1}},
+       true,
+       true,
        true},
   };
   return cases;
@@ -62,7 +70,7 @@ class LevelModes : public ::testing::Test {
   fs::path cache;
 };
 
-TEST_F(LevelModes, EveryModeGetsSpawnPointsAGuideAndSurvivalItsWaves) {
+TEST_F(LevelModes, EveryModeGetsItsHostilesAGuideAndSurvivalItsWaves) {
   for (const char* scene : kLevels) {
     for (const ModeCase& m : modes()) {
       SCOPED_TRACE(std::string(scene) + ", " + m.mode);
@@ -73,6 +81,18 @@ TEST_F(LevelModes, EveryModeGetsSpawnPointsAGuideAndSurvivalItsWaves) {
       for (const auto& [key, value] : m.keys) world.prefs().set(key, value);
       ASSERT_TRUE(world.loadSceneNow(scene));
       world.step(1.f / 60);
+
+      // Hostiles standing in the level from its start (patrols and a guard; none hidden in an ambush
+      // or a trap counts), or none at all in the props game without monsters.
+      std::vector<AI*> brains;
+      world.findAllComponents(brains, false);
+      int standing = 0;
+      for (AI* brain : brains)
+        if (brain->factionNum == 2 && brain->object().activeInHierarchy()) ++standing;
+      if (m.foes)
+        EXPECT_GE(standing, 3) << "two patrols and a guard at least";
+      else
+        EXPECT_EQ(standing, 0);
 
       // Spawn points that make hostiles, besides the survival waves' own.
       std::vector<NPCSpawner*> spawners;
@@ -111,7 +131,11 @@ TEST_F(LevelModes, EveryModeGetsSpawnPointsAGuideAndSurvivalItsWaves) {
       std::vector<wave*> groups;
       world.findAllComponents(groups, true);
       EXPECT_EQ(groups.size(), 3u) << "zombies, robots and aliens";
-      for (wave* g : groups) EXPECT_EQ(g->object().activeInHierarchy(), m.survival) << g->object().path();
+      for (wave* g : groups) {
+        const bool zombieGroup = !g->robot && !g->alien;
+        EXPECT_EQ(g->object().activeInHierarchy(), m.survival || (zombieGroup && m.zombies))
+            << g->object().path();
+      }
     }
   }
 }
