@@ -3,17 +3,20 @@
 // of that world.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/box_shape.h"
 #include "engine/physics/capsule_shape.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/sphere_shape.h"
 #include "engine/world.h"
 
 namespace sd {
@@ -129,6 +132,102 @@ void BM_PhysicsStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// A crowd of humanoid figures packed round the middle of the level as a survival wave closes in: each
+// a model with seven kinematic hit zones on layer 13 (head, chest, hips, arms, legs) that swing every
+// frame, the model walking.
+struct ZoneCrowd {
+  World world;
+  PhysicsWorld& physics = PhysicsWorld::install(world);
+  std::vector<SceneObject*> models;
+  std::vector<glm::vec3> homes;     // each model walks a small circle round its own
+  std::vector<SceneObject*> limbs;  // arms and legs: they swing
+  std::vector<RayHit> hits;
+
+  explicit ZoneCrowd(int figures) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-50.f, 50.f);
+    SceneObject& ground = world.createObject("Ground");
+    ground.placement().setPosition({0, -0.5f, 0});
+    ground.add<BoxShape>().size = {100, 1, 100};
+    for (int i = 0; i < 150; ++i) {
+      SceneObject& o = world.createObject("Cover " + std::to_string(i));
+      o.placement().setPosition({across(random), 0.75f, across(random)});
+      o.add<BoxShape>().size = {1.2f, 1.5f, 1.2f};
+    }
+    for (int i = 0; i < figures; ++i) {
+      // The same rings the survival arena puts its zombies in: 6 to 24 m from the middle.
+      const float r = 6.f + 18.f * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(figures));
+      const float a = 2.39996323f * static_cast<float>(i);
+      SceneObject& model = world.createObject("Model " + std::to_string(i));
+      model.placement().setPosition({r * std::cos(a), 0, r * std::sin(a)});
+      models.push_back(&model);
+      homes.push_back(model.placement().position());
+      auto zone = [&](const char* name, glm::vec3 at) -> SceneObject& {
+        SceneObject& z = world.createObject(name, &model);
+        z.setLayer(13);
+        z.placement().setLocalPosition(at);
+        z.add<PhysicsBody>().isKinematic = true;
+        return z;
+      };
+      zone("Head", {0, 1.5f, 0}).add<SphereShape>().radius = 0.125f;
+      zone("Chest", {0, 1.0f, 0}).add<BoxShape>().size = {0.42f, 0.5f, 0.22f};
+      zone("Hips", {0, 0.92f, 0}).add<BoxShape>().size = {0.34f, 0.2f, 0.22f};
+      for (float side : {-1.f, 1.f}) {
+        SceneObject& arm = zone(side < 0 ? "ArmR" : "ArmL", {side * 0.23f, 1.45f, 0});
+        auto& armShape = arm.add<CapsuleShape>();
+        armShape.radius = 0.055f;
+        armShape.height = 0.72f;
+        armShape.center = {0, -0.32f, 0};
+        SceneObject& leg = zone(side < 0 ? "LegR" : "LegL", {side * 0.095f, 0.9f, 0});
+        auto& legShape = leg.add<CapsuleShape>();
+        legShape.radius = 0.07f;
+        legShape.height = 0.9f;
+        legShape.center = {0, -0.45f, 0};
+        limbs.push_back(&arm);
+        limbs.push_back(&leg);
+      }
+    }
+    physics.syncTransforms();
+  }
+
+  // One frame of animation and walking, then one physics step.
+  void frame(float t) {
+    for (std::size_t i = 0; i < limbs.size(); ++i) {
+      const float swing = 0.6f * std::sin(t * 6.f + static_cast<float>(i));
+      limbs[i]->placement().setLocalRotation(glm::angleAxis(swing, glm::vec3(1, 0, 0)));
+    }
+    for (std::size_t i = 0; i < models.size(); ++i)
+      models[i]->placement().setPosition(homes[i] + 0.5f * glm::vec3(std::cos(t), 0.f, std::sin(t)));
+    physics.fixedStep(world, Time::kDefaultFixedStep);
+  }
+};
+
+// One frame's zone syncing and physics step of the crowd; 1,000 figures should cost about 5× 200.
+void BM_ZoneCrowdStep(benchmark::State& state) {
+  ZoneCrowd crowd(static_cast<int>(state.range(0)));
+  float t = 0;
+  for (auto _ : state) crowd.frame(t += 1.f / 60.f);
+}
+BENCHMARK(BM_ZoneCrowdStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A zombie's sight sweep (sphere r 0.115 from its eye to the player in the middle) through the crowd.
+void BM_ZoneCrowdSightSweep(benchmark::State& state) {
+  ZoneCrowd crowd(static_cast<int>(state.range(0)));
+  crowd.frame(0.f);
+  std::size_t next = 0;
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    const SceneObject* m = crowd.models[next++ % crowd.models.size()];
+    const glm::vec3 eye = m->placement().position() + glm::vec3(0, 1.6f, 0);
+    const glm::vec3 to = glm::vec3(0, 1.6f, 0) - eye;
+    crowd.physics.sphereCastAll(eye, 0.115f, to, glm::length(to), kNpcSightMask, crowd.hits);
+    hits += crowd.hits.size();
+  }
+  state.counters["hits_per_cast"] =
+      benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ZoneCrowdSightSweep)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sd

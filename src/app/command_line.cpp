@@ -37,6 +37,8 @@ const char* usageText() {
          "  --record FILE         write the input of a desktop session as a script that replays it\n"
          "  --mute                no sound\n"
          "  --debug-view          open the window with the NPC debug view (F3) on\n"
+         "  --autoplay            the bot plays; headless without --script: play the start level to its\n"
+         "                        end (or --run seconds), print the result, exit 0 won, 1 lost\n"
          "  --check-content       load every scene and template and report all problems\n"
          "  --help                this text\n"
          "Exit codes: 0 success, 1 a script expectation failed, 2 bad usage or bad content.\n";
@@ -64,6 +66,8 @@ bool parseCommandLine(int argc, const char* const* argv, RunOptions& o, std::str
       o.mute = true;
     else if (arg == "--debug-view")
       o.debugView = true;
+    else if (arg == "--autoplay")
+      o.autoplay = true;
     else if (arg == "--prefs") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -144,6 +148,10 @@ bool parseCommandLine(int argc, const char* const* argv, RunOptions& o, std::str
   }
   if (!o.screenshotPath.empty() && !o.runSeconds) {
     error = "option --screenshot needs --run SECONDS to say when to take the picture";
+    return false;
+  }
+  if (o.autoplay && !o.recordPath.empty()) {
+    error = "option --autoplay plays for the player; it cannot be combined with --record";
     return false;
   }
   if (!o.recordPath.empty() && (o.headless || !o.scriptPath.empty())) {

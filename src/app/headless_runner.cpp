@@ -1,11 +1,14 @@
 #include "app/headless_runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <string>
 
 #include "app/script.h"
 #include "app/world_report.h"
+#include "bot/auto_player.h"
+#include "bot/level_outcome.h"
 #include "engine/world.h"
 
 namespace sd {
@@ -57,6 +60,53 @@ int runDemo(World& world, const RunOptions& options) {
   return 0;
 }
 
+// The bot plays the start scene (a level, or "Loading" on its way to one) until the level ends, the
+// time given with --run is up, or, without one, a level without a countdown has gone on for
+// kAutoplaySeconds of game time. One line tells the result; exit 0 only for a win.
+constexpr double kAutoplaySeconds = 900.0;
+constexpr double kFindLevelSeconds = 10.0;
+constexpr double kLingerSeconds = 0.5;  // the frame after the end: panels and keys settle
+
+int runAutoplay(World& world, const RunOptions& options) {
+  // A debugging aid: every objective the bot takes up, on standard error.
+  if (AutoPlayer* bot = world.service<AutoPlayer>(); bot && std::getenv("SMASHDOWN_AUTOPLAY_TRACE"))
+    bot->trace = stderr;
+  double endedAt = -1.0;
+  LevelOutcome outcome;
+  std::string levelScene;
+  while (!world.quitRequested()) {
+    const double now = world.time().unscaledTime();
+    if (options.runSeconds && now >= *options.runSeconds - 1e-9) break;
+    world.step(options.dt);
+    const LevelOutcome seen = LevelOutcome::read(world);
+    if (seen.inLevel) {
+      outcome = seen;
+      levelScene = world.activeSceneName();
+    } else if (!levelScene.empty()) {
+      break;  // the level was left (its end screen moves on by itself in some modes)
+    }
+    if (levelScene.empty() && now > kFindLevelSeconds) {
+      std::fprintf(
+          stderr,
+          "smashdown: --autoplay found no level to play: scene '%s' has no level referee after %.0f s\n",
+          world.activeSceneName().c_str(), kFindLevelSeconds);
+      return 2;
+    }
+    if (outcome.ended() && endedAt < 0.0) endedAt = now;
+    if (endedAt >= 0.0 && now - endedAt >= kLingerSeconds) break;
+    if (!options.runSeconds && outcome.inLevel && outcome.limit <= 0.f && outcome.seconds >= kAutoplaySeconds)
+      break;
+  }
+  if (levelScene.empty()) {
+    std::fprintf(stderr, "smashdown: --autoplay found no level to play in scene '%s'\n",
+                 world.activeSceneName().c_str());
+    return 2;
+  }
+  std::printf("autoplay: %s, %s level %d: %s\n", levelScene.c_str(), LevelOutcome::modeName(outcome.mode),
+              outcome.level, outcome.summary().c_str());
+  return outcome.won ? 0 : 1;
+}
+
 }  // namespace
 
 int runHeadless(World& world, const RunOptions& options, const Script* script) {
@@ -84,6 +134,8 @@ int runHeadless(World& world, const RunOptions& options, const Script* script) {
         code = 2;
         break;
     }
+  } else if (options.autoplay) {
+    code = runAutoplay(world, options);
   } else if (!options.runSeconds) {
     code = runDemo(world, options);
   } else {

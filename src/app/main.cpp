@@ -5,12 +5,14 @@
 
 #include "ads/ad_setup.h"
 #include "app/ads_script_command.h"
+#include "app/autoplay_script_command.h"
 #include "app/command_line.h"
 #include "app/desktop/desktop_runner.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/level_content_report.h"
 #include "app/script.h"
+#include "bot/auto_player.h"
 #include "engine/content_library.h"
 #include "engine/nav/nav_mesh_cache.h"
 #include "engine/world.h"
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
 
   // A broken script fails before anything runs.
   registerAdsScriptCommand();
+  registerAutoplayScriptCommand();
   std::unique_ptr<Script> script;
   if (!options.scriptPath.empty()) {
     script = std::make_unique<Script>();
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The demo tour is not the player's game: it plays in a throwaway store unless a store is named.
-  const bool demo = options.headless && !script && !options.runSeconds;
+  const bool demo = options.headless && !script && !options.runSeconds && !options.autoplay;
   if (demo && options.prefsPath.empty()) options.prefsPath = ":memory:";
   std::unique_ptr<World> world = createGameWorld(options, error);
   if (!world) {
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
   }
   // Headless runs answer rewarded videos as the script says; a window shows the stand-in's panel.
   installAds(*world, options.headless);
+  if (options.autoplay) AutoPlayer::install(*world).setEnabled(true);
   if (options.headless) return runHeadless(*world, options, script.get());
 
   if (!world->loadSceneNow(options.scene)) {

@@ -15,6 +15,7 @@ struct RunOptions {
   bool help = false;
   bool mute = false;
   bool debugView = false;  // the window opens with the NPC debug view (F3) on
+  bool autoplay = false;   // the bot plays the level through the player's controls
   std::string prefsPath;   // empty: the default location; ":memory:" a throwaway store
   std::uint64_t seed = 1;
   float dt = 1.f / 60.f;

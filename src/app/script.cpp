@@ -410,6 +410,29 @@ Button* findButton(World& world, const std::string& operation) {
   return found;
 }
 
+// The active object at PATH nearest to the point. Several roots may share a name (NPCs copied from one
+// template), so the sights take the closest of them; nullptr when none is there.
+SceneObject* nearestAtPath(const World& world, std::string_view path, const glm::vec3& from) {
+  if (path.size() < 2 || path.front() != '/') return nullptr;
+  path.remove_prefix(1);
+  const std::size_t slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  SceneObject* best = nullptr;
+  float bestDistance = 0.f;
+  world.forEachRoot([&](SceneObject& root) {
+    if (root.name() != rootName) return;
+    SceneObject* candidate = rest.empty() ? &root : root.findChild(rest);
+    if (!candidate || !candidate->activeInHierarchy()) return;
+    const float distance = glm::distance(candidate->placement().position(), from);
+    if (!best || distance < bestDistance) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  });
+  return best;
+}
+
 bool anyTextShows(World& world, const std::string& text) {
   bool found = false;
   forEachShownText(world, [&](const ShownText& t) {
@@ -490,7 +513,7 @@ struct ScriptCommands {
         {"press", 1, 1, nullptr, runPress},       {"click", 2, 2, checkClick, runClick},
         {"call", 1, 32, checkCall, runCall},      {"field", 2, 5, checkField, runField},
         {"move", 4, 5, checkMove, runMove},       {"spawn", 5, 6, checkSpawn, runSpawn},
-        {"aim", 1, 3, checkAim, runAim},          {"input", 2, 2, checkInput, runInput},
+        {"aim", 1, 16, checkAim, runAim},         {"input", 2, 2, checkInput, runInput},
         {"expect", 2, 6, checkExpect, runExpect}, {"dump", 0, 1, nullptr, runDump},
     };
     return commands;
@@ -721,14 +744,17 @@ struct ScriptCommands {
 
   // --- aim X Y Z, aim PATH ---
   static bool checkAim(const ScriptLine& l, std::string& why) {
-    if (l.words.size() == 2) {
-      if (isPathWord(l.words[1])) return true;
-      why = "'aim' takes an object path (starting with '/') or three numbers, not '" + l.words[1] + "'";
-      return false;
+    if (isPathWord(l.words[1])) {
+      for (std::size_t i = 1; i < l.words.size(); ++i)
+        if (!isPathWord(l.words[i])) {
+          why = "'aim' takes object paths (starting with '/') or three numbers, not '" + l.words[i] + "'";
+          return false;
+        }
+      return true;
     }
     if (l.words.size() != 4) {
-      why =
-          "'aim' takes an object path or three numbers, not " + std::to_string(l.words.size() - 1) + " words";
+      why = "'aim' takes object paths or three numbers, not " + std::to_string(l.words.size() - 1) +
+            " word(s) starting with '" + l.words[1] + "'";
       return false;
     }
     double v[3];
@@ -740,15 +766,10 @@ struct ScriptCommands {
       why = "'aim' needs a player view on the main camera in scene '" + world.activeSceneName() + "'";
       return false;
     }
-    r.aimTarget_ = nullptr;
-    if (l.words.size() == 2) {
-      SceneObject* target = world.findPath(l.words[1]);
-      if (!target) {
-        why = "no object at '" + l.words[1] + "' to aim at";
-        return false;
-      }
-      r.aimTarget_ = target;
-      aimAt(world, target->placement().position());
+    r.aimPaths_.clear();
+    if (isPathWord(l.words[1])) {
+      r.aimPaths_.assign(l.words.begin() + 1, l.words.end());
+      r.followAim();
       return true;
     }
     double v[3];
@@ -976,7 +997,7 @@ bool checkLine(const ScriptLine& line, std::string& error) {
       error = describeShape(cmd, it->second.minArgs, it->second.maxArgs);
       return false;
     }
-    return true;
+    return !it->second.check || it->second.check(line, error);
   }
   error = "unknown command '" + cmd + "'";
   return false;
@@ -1033,12 +1054,32 @@ bool ScriptRunner::frames(long count) {
       stopped_ = true;
       return false;
     }
-    // An aim at an object follows it until the next aim, or until the object is gone.
-    if (SceneObject* target = aimTarget_.get()) ScriptCommands::aimAt(world_, target->placement().position());
+    followAim();
     world_.step(dt_);
     if (afterFrame) afterFrame(world_);
   }
   return true;
+}
+
+// An aim at paths takes the nearest active object at any of them before every frame, until the next aim:
+// a walking NPC stays in the sights, and one that dies leaves them (it is removed, or its ragdoll takes
+// its parts off their places), so they move on to the nearest other. With none there the view holds.
+void ScriptRunner::followAim() {
+  if (aimPaths_.empty()) return;
+  CameraControl* view = CameraControl::ofMainCamera(world_);
+  if (!view) return;
+  const glm::vec3 eye = view->object().placement().position();
+  SceneObject* best = nullptr;
+  float bestDistance = 0.f;
+  for (const std::string& path : aimPaths_)
+    if (SceneObject* candidate = nearestAtPath(world_, path, eye)) {
+      const float distance = glm::distance(candidate->placement().position(), eye);
+      if (!best || distance < bestDistance) {
+        best = candidate;
+        bestDistance = distance;
+      }
+    }
+  if (best) ScriptCommands::aimAt(world_, best->placement().position());
 }
 
 bool ScriptRunner::wait(double seconds) {

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ref.h"
-
 namespace sd {
 
 class World;
-class SceneObject;
 
 // One line of an automation script, split into words; quoted texts arrive unquoted and unescaped.
 struct ScriptLine {
@@ -28,10 +25,11 @@ class Script {
   const std::vector<ScriptLine>& lines() const { return lines_; }
   const std::string& file() const { return file_; }
 
-  // Extra commands (e.g. "ads"), checked at parse time by their word counts.
+  // Extra commands (e.g. "ads"), checked at parse time by their word counts and, when given, `check`.
   struct Extension {
     std::size_t minArgs = 0;
     std::size_t maxArgs = 0;
+    std::function<bool(const ScriptLine&, std::string& error)> check;
     std::function<bool(World&, const ScriptLine&, std::string& error)> run;
   };
   static std::map<std::string, Extension>& extensions();
@@ -64,7 +62,8 @@ class ScriptRunner {
   float dt_;
   double timeLimit_ = -1;
   bool stopped_ = false;
-  Ref<SceneObject> aimTarget_;  // followed by the view before every frame, set by "aim PATH"
+  void followAim();
+  std::vector<std::string> aimPaths_;  // "aim PATH…": the view turns to the nearest object there every frame
 };
 
 }  // namespace sd

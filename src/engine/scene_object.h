@@ -132,4 +132,10 @@ class SceneObject : public Handled {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Shows or hides a linked object; an unset or destroyed link is left alone, which is what every
+// optional panel, icon or banner link wants.
+inline void setActiveIfSet(const Ref<SceneObject>& object, bool active) {
+  if (SceneObject* o = object.get()) o->setActive(active);
+}
+
 }  // namespace sd

@@ -17,6 +17,7 @@ class Service {
   // components need from their first enable on (the navigation mesh) is made here.
   virtual void sceneBuilt(World&, const std::vector<std::unique_ptr<SceneObject>>&) {}
   virtual void sceneLoaded(World&) {}            // a new scene was entered (before its first frame)
+  virtual void frameBegin(World&) {}             // after the frame's starts, before its physics and hooks
   virtual void fixedStep(World&, float) {}       // one physics step of the given game seconds
   virtual void lateFrame(World&) {}              // after the frame's late hooks, before the UI pass
   virtual void present(World&) {}                // draw and play what the frame produced

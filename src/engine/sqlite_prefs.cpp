@@ -331,7 +331,7 @@ void clearDeadTempCopies(const std::string& file) {
   std::vector<fs::path> dead;
   for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
     const std::string name = entry.path().filename().string();
-    for (const char* purpose : {".bak.tmp-", ".restore-tmp-"}) {
+    for (const char* purpose : {".bak.tmp-", ".restore-tmp-", ".new-tmp-"}) {
       const std::string prefix = stem + purpose;
       if (name.rfind(prefix, 0) != 0) continue;
       const long long pid = std::atoll(name.c_str() + prefix.size());
@@ -339,6 +339,40 @@ void clearDeadTempCopies(const std::string& file) {
     }
   }
   for (const fs::path& p : dead) fs::remove(p, ec);
+}
+
+// A new store is made whole under a private name and only then given its real name, so that a game
+// killed while making it never leaves a half-made file that the next start would have to call damaged.
+// A file that appeared under the real name meanwhile (another copy of the game) is kept, not replaced.
+bool createStoreFile(const std::string& file, std::string& error) {
+  const std::string temp = privateTempName(file, "new-tmp");
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) removeQuietly(temp + suffix);
+  Opened made = openDb(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  Verdict verdict = made.db ? prepareStore(made.db.get(), true) : Verdict{Health::Unusable, made.error};
+  // Closing folds the log into the file and syncs it; the journal mode stays recorded in the file.
+  const int rc = made.db ? sqlite3_close(made.db.release()) : SQLITE_OK;
+  if (verdict.health == Health::Good && rc != SQLITE_OK) verdict = {Health::Unusable, sqlite3_errstr(rc)};
+  bool placed = false;
+  if (verdict.health == Health::Good) {
+    if (::link(temp.c_str(), file.c_str()) == 0 || errno == EEXIST) {
+      placed = true;
+    } else if (!exists(file)) {
+      // File systems without hard links: a plain rename, the file being known to be absent.
+      std::error_code ec;
+      fs::rename(temp, file, ec);
+      placed = !ec;
+      if (ec) verdict = {Health::Unusable, ec.message()};
+    } else {
+      placed = true;
+    }
+  }
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) removeQuietly(temp + suffix);
+  if (!placed) {
+    error = verdict.problem.empty() ? "it could not be created" : verdict.problem;
+    return false;
+  }
+  syncFolderOf(file);
+  return true;
 }
 
 std::string damagedName(const std::string& file) {
@@ -476,6 +510,11 @@ void SqlitePrefs::open() {
     std::string shortProblem;
     if (!created && cutShort(path_, shortProblem)) {
       verdict = {Health::Damaged, shortProblem};
+      return;
+    }
+    std::string notMade;
+    if (created && !createStoreFile(path_, notMade)) {
+      verdict = {Health::Unusable, "it could not be created: " + notMade};
       return;
     }
     opened = openDb(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -493,6 +493,7 @@ void World::step(float unscaledSeconds) {
     loadSceneNow(name);
   }
   runStarts();
+  for (auto& s : services_) s->frameBegin(*this);
   runFixedSteps();
 
   runHook(kFrameHook, &Component::onFrame);

@@ -36,9 +36,9 @@ struct Screen {
 
 // Everything that runs: the loaded scene, the objects kept across scene loads, the clocks, the store and
 // the engine services. step() runs one frame in a fixed order:
-//   pending scene load; onStart of new components; fixed physics steps (onPhysicsStep, services, routines
-//   waiting a step); onFrame; due routines; onLateFrame; UI layout and onGui; presentation; deferred
-//   destruction; store flush.
+//   pending scene load; onStart of new components; the services' frameBegin; fixed physics steps
+//   (onPhysicsStep, services, routines waiting a step); onFrame; due routines; onLateFrame; UI layout and
+//   onGui; presentation; deferred destruction; store flush.
 class World {
  public:
   explicit World(std::unique_ptr<Prefs> prefs = nullptr, std::uint64_t seed = 1);

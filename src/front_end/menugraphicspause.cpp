@@ -36,18 +36,12 @@ void Menugraphicspause::describe(TypeInfo<Menugraphicspause>& t) {
       .op("ShowRewardedAd", &Menugraphicspause::ShowRewardedAd);
 }
 
-namespace {
-void setActive(const Ref<SceneObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
-}  // namespace
-
 void Menugraphicspause::onFrame() {
   qualitylevel = world().quality().level();
   const Ref<SceneObject>* marks[] = {&check1, &check2, &check3};
   // A level outside the three presets leaves the marks as they are.
   if (qualitylevel < 0 || qualitylevel > 2) return;
-  for (int i = 0; i < 3; ++i) setActive(*marks[i], i == qualitylevel);
+  for (int i = 0; i < 3; ++i) setActiveIfSet(*marks[i], i == qualitylevel);
 }
 
 void Menugraphicspause::delaypub() {
@@ -83,13 +77,13 @@ void Menugraphicspause::High() {
 }
 
 void Menugraphicspause::Sure() {
-  setActive(noback, true);
-  setActive(main, false);
+  setActiveIfSet(noback, true);
+  setActiveIfSet(main, false);
 }
 
 void Menugraphicspause::No() {
-  setActive(noback, false);
-  setActive(main, true);
+  setActiveIfSet(noback, false);
+  setActiveIfSet(main, true);
 }
 
 void Menugraphicspause::Yes() {

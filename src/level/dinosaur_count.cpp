@@ -61,10 +61,6 @@ void give(const Ref<SceneObject>& object) {
   if (WeaponBehavior* weapon = weaponOn(object)) weapon->haveWeapon = true;
 }
 
-void enable(const Ref<SceneObject>& object) {
-  if (object) object->setActive(true);
-}
-
 }  // namespace
 
 // Runs as the scene loads, before any start step, so every weapon starts with its loadout.
@@ -137,7 +133,7 @@ void DinosaurCount::showBanner() {
   Prefs& p = prefs();
   const level_rules::ModeKeys mode = level_rules::readModeKeys(p);
   if (mode.freeMode != 0 && mode.freeMode != 1) return;
-  enable(begin);
+  setActiveIfSet(begin, true);
   std::string text;
   if (!level_rules::bannerText(mode, text)) return;
   SceneObject* holder = begin ? begin->child(0) : nullptr;
@@ -171,13 +167,13 @@ void DinosaurCount::onFrame() {
     if (DinoCount <= 0.f) {
       DinoCount = 0.f;
       p.set(keys::EndLevel, 1);
-      enable(lose);
+      setActiveIfSet(lose, true);
     }
     // Tested after the time-out on purpose: a target reached in the last frame still counts as a win.
     if (p.get(keys::GoldLevel) >= p.get(keys::Gold)) {
       p.set(keys::EndLevel, 1);
       unlockNextLevel();
-      enable(win);
+      setActiveIfSet(win, true);
     }
   }
 
@@ -194,7 +190,7 @@ void DinosaurCount::onFrame() {
   if ((p.get(keys::SurvivalMode) == 1 || p.get(keys::Assault) == 1) &&
       p.get(keys::GoldLevel) >= p.get(keys::Gold)) {
     p.set(keys::EndLevel, 1);
-    enable(win);
+    setActiveIfSet(win, true);
   }
 }
 

@@ -40,7 +40,7 @@ void Final::onEnable() {
   world().releaseUnusedMemory();
   FPSPlayer* player = CameraControl::mainPlayer(world());
   if (player) player->invulnerable = true;
-  if (pause) pause->setActive(false);
+  setActiveIfSet(pause, false);
   if (UiText* gold = Gold.get()) gold->text = "+ " + std::to_string(p.get(keys::GoldLevel));
   const DinosaurCount* referee = Dinocounter ? Dinocounter->get<DinosaurCount>() : nullptr;
   if (UiText* clock = TimeText.get()) {

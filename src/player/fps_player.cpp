@@ -75,9 +75,6 @@ void FPSPlayer::describe(TypeInfo<FPSPlayer>& t) {
 }
 
 namespace {
-void setActive(const Ref<SceneObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
 float moveTowards(float from, float to, float maxStep) {
   if (from < to) return std::min(from + maxStep, to);
   return std::max(from - maxStep, to);
@@ -100,14 +97,14 @@ void FPSPlayer::setUpForMode() {
   Prefs& p = prefs();
   // Only the survival and assault runs can hurt the player.
   const bool mortal = p.get(keys::SurvivalMode) == 1 || p.get(keys::Assault) == 1;
-  setActive(lifeplayerbar, mortal);
+  setActiveIfSet(lifeplayerbar, mortal);
   invulnerable = !mortal;
 
   p.set(keys::Grannynumber, 0);
   if (p.get(keys::SurvivalMode) == 0 && (p.get(keys::Granny1) == 1 || p.get(keys::Granny) == 1))
-    setActive(Granny0, true);
+    setActiveIfSet(Granny0, true);
   if (p.get(keys::SurvivalMode) == 1) {
-    setActive(grannys, true);
+    setActiveIfSet(grannys, true);
     if (SceneObject* counter = grannys ? grannys->child(0) : nullptr)
       if (auto* text = counter->get<UiText>()) text->text = fmt::format("x{}", p.get(keys::Grannynumber));
     if (p.get(keys::Level) == 1) p.set(keys::Grannyinitwave, 5);
@@ -115,10 +112,10 @@ void FPSPlayer::setUpForMode() {
     const int count = p.get(keys::Grannyinitwave);
     if (count >= 1 && count <= 5) {
       const Ref<SceneObject>* slots[] = {&Granny0, &Granny1, &Granny2, &Granny3, &Granny4};
-      for (int i = 0; i < count; ++i) setActive(*slots[i], true);
+      for (int i = 0; i < count; ++i) setActiveIfSet(*slots[i], true);
     }
   }
-  if (p.get(keys::touch) == 1 && reloadbut) setActive(reloadbut, false);
+  if (p.get(keys::touch) == 1) setActiveIfSet(reloadbut, false);
   world().releaseUnusedMemory();
 }
 
@@ -166,7 +163,7 @@ void FPSPlayer::Die() {
 
 Routine FPSPlayer::Dead() {
   co_await seconds(2.f);
-  setActive(lose, true);
+  setActiveIfSet(lose, true);
 }
 
 Routine FPSPlayer::ActivateBulletTime(float duration) {
@@ -217,11 +214,11 @@ void FPSPlayer::stepPause() {
     paused = true;
     pauseTime = time().timeScale();
     time().setTimeScale(0.f);
-    setActive(pausemenu, true);
+    setActiveIfSet(pausemenu, true);
   } else {
     paused = false;
     time().setTimeScale(pauseTime);
-    setActive(pausemenu, false);
+    setActiveIfSet(pausemenu, false);
   }
 }
 
@@ -231,14 +228,14 @@ void FPSPlayer::stepBulletTimeSwitch() {
   // Off then on again, so the indicator's appearance plays once more.
   if (allowBulletTime) {
     allowBulletTime = false;
-    setActive(bulletOFF, false);
-    setActive(bulletOFF, true);
-    setActive(bulletON, false);
+    setActiveIfSet(bulletOFF, false);
+    setActiveIfSet(bulletOFF, true);
+    setActiveIfSet(bulletON, false);
   } else {
     allowBulletTime = true;
-    setActive(bulletON, false);
-    setActive(bulletON, true);
-    setActive(bulletOFF, false);
+    setActiveIfSet(bulletON, false);
+    setActiveIfSet(bulletON, true);
+    setActiveIfSet(bulletOFF, false);
   }
 }
 

@@ -71,8 +71,7 @@ void PlayerWeapons::onStart() {
   }
   hits_.reserve(16);
   // Every weapon object starts hidden; selecting one shows it.
-  for (auto& w : weaponOrder)
-    if (w) w->setActive(false);
+  for (auto& w : weaponOrder) setActiveIfSet(w, false);
   CurrentWeaponBehaviorComponent = nullptr;
   if (!SelectWeapon(firstWeapon)) step(+1);
 }

@@ -93,7 +93,7 @@ Routine ProgressBarScript::deadkid() {
         object().path());
   }
   co_await seconds(1.5f);
-  if (lose) lose->setActive(true);
+  setActiveIfSet(lose, true);
 }
 
 Routine ProgressBarScript::slenderappear() {

@@ -221,7 +221,7 @@ float aimAt(CameraControl& view, const glm::vec3& point) {
   return glm::dot(view.object().placement().forward(), glm::normalize(point - eye));
 }
 
-TEST(ScriptCommands, AimAtAnObjectFollowsItUntilTheNextAimOrUntilItIsGone) {
+TEST(ScriptCommands, AimAtAPathFollowsWhatIsThereUntilTheNextAim) {
   World world;
   test::openLevel(world, {{"Level", 1}, {"FREEMODE", 1}}, "dust");
   test::runFrames(world, 2);
@@ -252,25 +252,57 @@ TEST(ScriptCommands, AimAtAnObjectFollowsItUntilTheNextAimOrUntilItIsGone) {
   ASSERT_EQ(run("aim -10 1 10\nmove /Crate 8 9 -8\nframes 5\n"), ScriptOutcome::Passed);
   EXPECT_GT(aimAt(*view, point), 0.9999f);
 
-  // Once the followed object is destroyed the view keeps its last direction.
-  ASSERT_EQ(run("aim /Crate\nframes 1\n"), ScriptOutcome::Passed);
+  // Two crates of one name: the sights take the nearer, and once it is destroyed the other; with neither
+  // left the view keeps its last direction.
+  const glm::vec3 eyeNow = view->object().placement().position();
+  ASSERT_EQ(run(fmt::format("spawn crate Crate {} {} {}\naim /Crate\nframes 1\n", eyeNow.x + 3, eyeNow.y,
+                            eyeNow.z - 2)),
+            ScriptOutcome::Passed);
+  std::vector<SceneObject*> roots;
+  world.forEachRoot([&](SceneObject& r) {
+    if (r.name() == "Crate") roots.push_back(&r);
+  });
+  ASSERT_EQ(roots.size(), 2u);
+  const glm::vec3 eye = view->object().placement().position();
+  const auto distance = [&](SceneObject* o) { return glm::distance(o->placement().position(), eye); };
+  SceneObject* nearer = distance(roots[0]) < distance(roots[1]) ? roots[0] : roots[1];
+  SceneObject* farther = nearer == roots[0] ? roots[1] : roots[0];
+  ASSERT_GT(distance(farther), distance(nearer) + 1.f);
+  EXPECT_GT(aimAt(*view, nearer->placement().position()), 0.9999f);
+  const glm::vec3 last = farther->placement().position();
+  world.destroy(*nearer);
+  ASSERT_EQ(run("frames 2\n"), ScriptOutcome::Passed);
+  EXPECT_GT(aimAt(*view, last), 0.9999f);
   const glm::vec3 before = view->object().placement().forward();
-  world.destroy(*crate);
+  world.destroy(*farther);
   ASSERT_EQ(run("frames 5\n"), ScriptOutcome::Passed);
   EXPECT_EQ(world.findPath("/Crate"), nullptr);
   EXPECT_GT(glm::dot(view->object().placement().forward(), before), 0.9999f);
 
-  // A path that leads nowhere is a bad line that names it; so is a word that is neither path nor point.
+  // Several paths: the sights take the nearest object at any of them. With nothing at any path the view
+  // holds until something comes.
+  ASSERT_EQ(run(fmt::format("spawn crate Far {} {} {}\nspawn crate Near {} {} {}\naim /Nowhere /Far /Near\n",
+                            eyeNow.x - 12, eyeNow.y, eyeNow.z, eyeNow.x, eyeNow.y + 1, eyeNow.z + 4)),
+            ScriptOutcome::Passed);
+  EXPECT_GT(aimAt(*view, eyeNow + glm::vec3(0, 1, 4)), 0.9999f);
+  ASSERT_EQ(run("aim /Far /Nowhere\nframes 1\n"), ScriptOutcome::Passed);
+  EXPECT_GT(aimAt(*view, eyeNow + glm::vec3(-12, 0, 0)), 0.9999f);
+  const glm::vec3 held = view->object().placement().forward();
+  ASSERT_EQ(run("aim /Nowhere\nframes 3\n"), ScriptOutcome::Passed);
+  EXPECT_GT(glm::dot(view->object().placement().forward(), held), 0.9999f);
+  ASSERT_EQ(run("spawn crate Nowhere 4 1 -6\nframes 1\n"), ScriptOutcome::Passed);
+  EXPECT_GT(aimAt(*view, glm::vec3(4, 1, -6)), 0.9999f);
+
+  // Paths and numbers do not mix, and a point takes three numbers; both are found when the script is read.
   Script bad;
   std::string message;
-  ASSERT_TRUE(bad.parse("aim /Nowhere\n", "t.play", message));
-  EXPECT_EQ(runner.run(bad, -1, message), ScriptOutcome::BadLine);
-  EXPECT_EQ(message, "t.play:1: no object at '/Nowhere' to aim at");
+  EXPECT_FALSE(bad.parse("aim /Far 1 2\n", "t.play", message));
+  EXPECT_EQ(message, "t.play:1: 'aim' takes object paths (starting with '/') or three numbers, not '1'");
   EXPECT_FALSE(bad.parse("aim Crate\n", "t.play", message));
   EXPECT_EQ(message,
-            "t.play:1: 'aim' takes an object path (starting with '/') or three numbers, not 'Crate'");
+            "t.play:1: 'aim' takes object paths or three numbers, not 1 word(s) starting with 'Crate'");
   EXPECT_FALSE(bad.parse("aim 1 2\n", "t.play", message));
-  EXPECT_EQ(message, "t.play:1: 'aim' takes an object path or three numbers, not 2 words");
+  EXPECT_EQ(message, "t.play:1: 'aim' takes object paths or three numbers, not 2 word(s) starting with '1'");
 }
 
 }  // namespace

@@ -171,6 +171,35 @@ TEST_F(SqlitePrefsTest, AKilledProcessKeepsEveryCommittedKeyAndNothingElse) {
   EXPECT_FALSE(prefs.contains("lost"));
 }
 
+// A new store is made under a private name and renamed into place, so a game killed while making it
+// leaves only that half-made copy behind, which the next start clears and makes again without a word.
+TEST_F(SqlitePrefsTest, AStoreKilledWhileBeingMadeStartsAfreshWithoutAWord) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);  // a process id that is surely gone
+  fs::create_directories(fs::path(file_).parent_path());
+  const std::string halfMade = file_ + ".new-tmp-" + std::to_string(child);
+  runSql(halfMade, "PRAGMA journal_mode=WAL");  // a database that never got its table
+  ASSERT_FALSE(fs::exists(file_));
+
+  Log log;
+  {
+    SqlitePrefs prefs(file_, log);
+    EXPECT_TRUE(prefs.persistent());
+    prefs.set("Gold", 5);
+    prefs.flush();
+  }
+  EXPECT_EQ(linesAt(log, LogLevel::Warning) + linesAt(log, LogLevel::Error), "");
+  EXPECT_FALSE(fs::exists(halfMade));
+  for (const auto& entry : fs::directory_iterator(fs::path(file_).parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find("tmp-"), std::string::npos) << entry.path();
+  Log again;
+  SqlitePrefs reopened(file_, again);
+  EXPECT_EQ(reopened.get("Gold"), 5);
+  EXPECT_EQ(linesAt(again, LogLevel::Warning) + linesAt(again, LogLevel::Error), "");
+}
+
 TEST_F(SqlitePrefsTest, AFailedCommitStaysPendingAndIsReportedOnce) {
   Log log;
   SqlitePrefs prefs(file_, log);

@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -457,6 +458,44 @@ bool NavMeshService::samplePosition(const glm::vec3& point, float maxDistance, g
   if (!impl_->nearestOnMesh(point, maxDistance, maxDistance, nearest, ref)) return false;
   if (glm::distance(nearest, point) > maxDistance) return false;
   out = nearest;
+  return true;
+}
+
+bool NavMeshService::findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
+                              bool& complete) const {
+  corners.clear();
+  complete = false;
+  const Impl& m = *impl_;
+  if (!m.query) return false;
+  constexpr float kAcross = 2.f, kUpDown = 4.f;
+  glm::vec3 start, end;
+  dtPolyRef startRef, endRef;
+  if (!m.nearestOnMesh(from, kAcross, kUpDown, start, startRef) ||
+      !m.nearestOnMesh(to, kAcross, kUpDown, end, endRef))
+    return false;
+  constexpr int kMaxPolys = 256, kMaxCorners = 64;
+  std::array<dtPolyRef, kMaxPolys> polys;
+  int polyCount = 0;
+  const dtStatus status = m.query->findPath(startRef, endRef, ptr(start), ptr(end), &m.filter, polys.data(),
+                                            &polyCount, kMaxPolys);
+  if (dtStatusFailed(status) || polyCount == 0) return false;
+  // A partial corridor ends on the polygon nearest the goal; the straight path then ends at the point
+  // of that polygon nearest the goal.
+  glm::vec3 goal = end;
+  if (polys[polyCount - 1] != endRef) {
+    float closest[3];
+    if (dtStatusFailed(m.query->closestPointOnPoly(polys[polyCount - 1], ptr(end), closest, nullptr)))
+      return false;
+    goal = vec(closest);
+  }
+  std::array<float, kMaxCorners * 3> points;
+  int pointCount = 0;
+  if (dtStatusFailed(m.query->findStraightPath(ptr(start), ptr(goal), polys.data(), polyCount, points.data(),
+                                               nullptr, nullptr, &pointCount, kMaxCorners)) ||
+      pointCount == 0)
+    return false;
+  for (int i = 0; i < pointCount; ++i) corners.push_back(vec(&points[i * 3]));
+  complete = polys[polyCount - 1] == endRef && !dtStatusDetail(status, DT_PARTIAL_RESULT);
   return true;
 }
 

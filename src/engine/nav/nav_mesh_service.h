@@ -42,6 +42,13 @@ class NavMeshService : public Service {
   bool lastBakeFromCache() const;
   // The mesh point nearest to `point` within maxDistance; false when there is none.
   bool samplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out) const;
+  // A walkable way between the mesh points nearest `from` and `to` (each looked for within 2 m across and
+  // 4 m up or down, as for an agent's destination): its corners in order, the start first and the path's
+  // end last (at most 64). `complete` tells whether the path ends at `to`'s mesh point or stops short
+  // of it, where the mesh no longer leads on. False, with `corners` empty, when either end is off the
+  // mesh or there is no mesh. `corners` is cleared first; it allocates nothing once it has grown.
+  bool findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
+                bool& complete) const;
   std::size_t agentCount() const;
   // Moves every agent by this many game seconds (lateFrame does it with the frame time).
   void update(float seconds);

@@ -12,8 +12,8 @@ void BoxShape::describe(TypeInfo<BoxShape>& t) {
   t.inherit<CollisionShape>().field("size", &BoxShape::size);
 }
 
-ShapeKey BoxShape::key() const {
-  ShapeKey k = CollisionShape::key();
+ShapeKey BoxShape::keyAtScale(const glm::vec3& scale) const {
+  ShapeKey k = CollisionShape::keyAtScale(scale);
   k.kind = ShapeKind::Box;
   k.a = size.x;
   k.b = size.y;

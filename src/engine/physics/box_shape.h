@@ -11,7 +11,7 @@ class BoxShape : public CollisionShape {
 
   glm::vec3 size{1.f};
 
-  ShapeKey key() const override;
+  ShapeKey keyAtScale(const glm::vec3& scale) const override;
   void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 };
 

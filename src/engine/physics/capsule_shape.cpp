@@ -17,8 +17,8 @@ void CapsuleShape::describe(TypeInfo<CapsuleShape>& t) {
       .field("direction", &CapsuleShape::direction);
 }
 
-ShapeKey CapsuleShape::key() const {
-  ShapeKey k = CollisionShape::key();
+ShapeKey CapsuleShape::keyAtScale(const glm::vec3& scale) const {
+  ShapeKey k = CollisionShape::keyAtScale(scale);
   k.kind = ShapeKind::Capsule;
   k.a = radius;
   k.b = height;

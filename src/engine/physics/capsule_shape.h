@@ -14,7 +14,7 @@ class CapsuleShape : public CollisionShape {
   float height = 2.f;
   int direction = 1;
 
-  ShapeKey key() const override;
+  ShapeKey keyAtScale(const glm::vec3& scale) const override;
   void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
   // Scaled radius and full height as the physics world builds them.
   float scaledRadius() const;

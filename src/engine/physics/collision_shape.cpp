@@ -19,12 +19,16 @@ CollisionShape::~CollisionShape() {
   if (physics_ && slot_) physics_->removeShape(*this);
 }
 
-ShapeKey CollisionShape::key() const {
+ShapeKey CollisionShape::keyAtScale(const glm::vec3& scale) const {
   ShapeKey k;
   k.center = center;
   k.isTrigger = isTrigger;
-  k.scale = object().placement().lossyScale();
+  k.scale = scale;
   return k;
+}
+
+glm::vec3 CollisionShape::worldScale() const {
+  return object().placement().lossyScale();
 }
 
 PhysicsBody* CollisionShape::attachedBody() const {

@@ -47,7 +47,10 @@ class CollisionShape : public Component {
   bool isTrigger = false;
   glm::vec3 center{0.f};  // local offset of the shape from its object's origin
 
-  virtual ShapeKey key() const;
+  ShapeKey key() const { return keyAtScale(worldScale()); }
+  // The key the shape would have at the given world scale of its object (the physics world passes the
+  // scale it already knows, sparing a world-pose refresh of every moving shape).
+  virtual ShapeKey keyAtScale(const glm::vec3& scale) const;
   // The body this shape belongs to (a PhysicsBody on the same object), if any.
   PhysicsBody* attachedBody() const;
   // The shape's frame in the world: the object's position and rotation, moved by the scaled centre.
@@ -67,6 +70,7 @@ class CollisionShape : public Component {
 
  private:
   friend class PhysicsWorld;
+  glm::vec3 worldScale() const;
   PhysicsWorld* physics_ = nullptr;
   PhysicsShapeSlot* slot_ = nullptr;
   // Partners whose contacts with this shape are ignored; kept on both shapes, dropped when one dies.

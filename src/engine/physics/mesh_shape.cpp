@@ -12,8 +12,8 @@ void MeshShape::describe(TypeInfo<MeshShape>& t) {
   t.inherit<CollisionShape>().field("vertices", &MeshShape::vertices).field("indices", &MeshShape::indices);
 }
 
-ShapeKey MeshShape::key() const {
-  ShapeKey k = CollisionShape::key();
+ShapeKey MeshShape::keyAtScale(const glm::vec3& scale) const {
+  ShapeKey k = CollisionShape::keyAtScale(scale);
   k.kind = ShapeKind::Mesh;
   k.a = static_cast<float>(vertices.size());
   k.b = static_cast<float>(indices.size());

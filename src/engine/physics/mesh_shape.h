@@ -18,7 +18,7 @@ class MeshShape : public CollisionShape {
   std::vector<glm::vec3> vertices;
   std::vector<int> indices;
 
-  ShapeKey key() const override;
+  ShapeKey keyAtScale(const glm::vec3& scale) const override;
   void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 
   void setMesh(std::vector<glm::vec3> newVertices, std::vector<int> newIndices);

@@ -65,7 +65,7 @@ void PhysicsBody::addImpulseAtPoint(const glm::vec3& impulse, const glm::vec3& w
 }
 
 glm::vec3 PhysicsBody::velocity() const {
-  return slot_ ? toGlm(slot_->rigid->getLinearVelocity()) : glm::vec3(0.f);
+  return slot_ ? toGlm(slot_->bullet().getLinearVelocity()) : glm::vec3(0.f);
 }
 
 void PhysicsBody::setVelocity(const glm::vec3& v) {
@@ -77,7 +77,7 @@ void PhysicsBody::setVelocity(const glm::vec3& v) {
 }
 
 glm::vec3 PhysicsBody::angularVelocity() const {
-  return slot_ ? toGlm(slot_->rigid->getAngularVelocity()) : glm::vec3(0.f);
+  return slot_ ? toGlm(slot_->bullet().getAngularVelocity()) : glm::vec3(0.f);
 }
 
 void PhysicsBody::setAngularVelocity(const glm::vec3& v) {

@@ -8,6 +8,102 @@ using namespace physics_internal;
 
 // --- casts -------------------------------------------------------------------------------------------------
 
+namespace {
+
+// Hands one child's hit on to the cast's own callback with the child index a compound would report.
+struct ChildRay : btCollisionWorld::RayResultCallback {
+  btCollisionWorld::RayResultCallback* inner = nullptr;
+  int child = -1;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    btCollisionWorld::LocalRayResult forwarded(r.m_collisionObject, &info, r.m_hitNormalLocal,
+                                               r.m_hitFraction);
+    const btScalar f = inner->addSingleResult(forwarded, normalInWorldSpace);
+    m_closestHitFraction = inner->m_closestHitFraction;
+    return f;
+  }
+};
+
+struct ChildSweep : btCollisionWorld::ConvexResultCallback {
+  btCollisionWorld::ConvexResultCallback* inner = nullptr;
+  int child = -1;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    btCollisionWorld::LocalConvexResult forwarded(r.m_hitCollisionObject, &info, r.m_hitNormalLocal,
+                                                  r.m_hitPointLocal, r.m_hitFraction);
+    const btScalar f = inner->addSingleResult(forwarded, normalInWorldSpace);
+    m_closestHitFraction = inner->m_closestHitFraction;
+    return f;
+  }
+};
+
+// Whether the segment passes through the box grown by `grow` on every side.
+bool segmentMeetsBox(const btVector3& from, const btVector3& to, btVector3 lo, btVector3 hi,
+                     const btVector3& grow) {
+  lo -= grow;
+  hi += grow;
+  btScalar param = 1;
+  btVector3 normal;
+  return btRayAabb(from, to, lo, hi, param, normal);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::castThroughClusters(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                                             btCollisionWorld::RayResultCallback& callback) {
+  const btTransform fromPose(btQuaternion::getIdentity(), from);
+  const btTransform toPose(btQuaternion::getIdentity(), to);
+  ChildRay child;
+  child.inner = &callback;
+  child.m_flags = callback.m_flags;
+  for (btCollisionObject* o : metClusters) {
+    auto& cluster = *static_cast<PhysicsClusterSlot*>(o->getUserPointer());
+    const btTransform& root = o->getWorldTransform();
+    for (int i = 0; i < static_cast<int>(cluster.children.size()); ++i) {
+      if (!childPasses(o, *cluster.children[i], mask)) continue;
+      const btCollisionShape* shape = cluster.compound->getChildShape(i);
+      const btTransform pose = root * cluster.compound->getChildTransform(i);
+      btVector3 lo, hi;
+      shape->getAabb(pose, lo, hi);
+      if (!segmentMeetsBox(from, to, lo, hi, btVector3(0, 0, 0))) continue;
+      child.child = i;
+      child.m_closestHitFraction = callback.m_closestHitFraction;
+      btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, pose, child);
+    }
+  }
+  metClusters.clear();
+}
+
+void PhysicsWorld::Impl::sweepThroughClusters(const btConvexShape& shape, const btTransform& from,
+                                              const btTransform& to, std::uint32_t mask,
+                                              btCollisionWorld::ConvexResultCallback& callback) {
+  btVector3 castLo, castHi;
+  shape.getAabb(btTransform::getIdentity(), castLo, castHi);
+  const btVector3 grow = (castHi - castLo) * 0.5f;
+  ChildSweep child;
+  child.inner = &callback;
+  for (btCollisionObject* o : metClusters) {
+    auto& cluster = *static_cast<PhysicsClusterSlot*>(o->getUserPointer());
+    const btTransform& root = o->getWorldTransform();
+    for (int i = 0; i < static_cast<int>(cluster.children.size()); ++i) {
+      if (!childPasses(o, *cluster.children[i], mask)) continue;
+      const btCollisionShape* childShape = cluster.compound->getChildShape(i);
+      const btTransform pose = root * cluster.compound->getChildTransform(i);
+      btVector3 lo, hi;
+      childShape->getAabb(pose, lo, hi);
+      if (!segmentMeetsBox(from.getOrigin(), to.getOrigin(), lo, hi, grow)) continue;
+      child.child = i;
+      child.m_closestHitFraction = callback.m_closestHitFraction;
+      btCollisionWorld::objectQuerySingle(&shape, from, to, o, childShape, pose, child, 0.f);
+    }
+  }
+  metClusters.clear();
+}
+
 void PhysicsWorld::rayCastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                               int layerMask, std::vector<RayHit>& hits) {
   hits.clear();
@@ -23,9 +119,12 @@ void PhysicsWorld::rayCastAll(const glm::vec3& origin, const glm::vec3& directio
   cb.from = toBullet(origin);
   cb.to = toBullet(to);
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  cb.clusters = &impl_->metClusters;
   impl_->rawHits.clear();
+  impl_->metClusters.clear();
   ++impl_->queries;
   impl_->dynamics.rayTest(cb.from, cb.to, cb);
+  impl_->castThroughClusters(cb.from, cb.to, cb.mask, cb);
   impl_->finishHits(maxDistance, hits);
 }
 
@@ -42,6 +141,12 @@ bool PhysicsWorld::lineCast(const glm::vec3& from, const glm::vec3& to, int laye
     bool hitTriggers = true;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      const PhysicsShapeSlot* s =
+          Impl::shapeOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+      if (s && !Impl::childPasses(r.m_collisionObject, *s, mask)) return m_closestHitFraction;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
   };
   if (!(glm::length(to - from) > 1e-8f)) return false;
@@ -89,10 +194,13 @@ void PhysicsWorld::sweepAll(const btConvexShape& shape, const glm::vec3& origin,
   sweep.mask = static_cast<std::uint32_t>(layerMask);
   sweep.hitTriggers = queriesHitTriggers;
   sweep.out = &impl_->rawHits;
+  sweep.clusters = &impl_->metClusters;
+  impl_->metClusters.clear();
   const btTransform from(btQuaternion::getIdentity(), toBullet(origin));
   const btTransform to(btQuaternion::getIdentity(), toBullet(origin + unit * maxDistance));
   ++impl_->queries;
   impl_->dynamics.convexSweepTest(&shape, from, to, sweep, 0.f);
+  impl_->sweepThroughClusters(shape, from, to, sweep.mask, sweep);
 
   // The sweep does not see what the shape already overlaps where it starts.
   btCollisionObject probe;
@@ -124,9 +232,9 @@ struct OverlapPoints : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0.f) return 0;
     const bool firstIsProbe = w0->getCollisionObject() == probe;
-    PhysicsShapeSlot* s = PhysicsWorld::Impl::shapeOf(
-        firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(), firstIsProbe ? index1 : index0);
-    if (!s) return 0;
+    const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    PhysicsShapeSlot* s = PhysicsWorld::Impl::shapeOf(other, firstIsProbe ? index1 : index0);
+    if (!s || !PhysicsWorld::Impl::childPasses(other, *s, mask)) return 0;
     Overlap o;
     o.shape = s->shape;
     o.object = &s->shape->object();

@@ -16,7 +16,9 @@
 namespace sd {
 
 class PhysicsBody;
+class SceneObject;
 struct PhysicsBodySlot;
+struct PhysicsClusterSlot;
 
 inline btVector3 toBullet(const glm::vec3& v) {
   return {v.x, v.y, v.z};
@@ -35,7 +37,7 @@ inline btTransform toBullet(const glm::vec3& position, const glm::quat& rotation
 }
 
 // What a Bullet collision object stands for (its user index); the user pointer is the slot.
-enum SlotOwnerKind : int { kOwnedByShape = 1, kOwnedByBody = 2 };
+enum SlotOwnerKind : int { kOwnedByShape = 1, kOwnedByBody = 2, kOwnedByCluster = 3 };
 
 // A registered shape. Static geometry, triggers and meshes have their own collision object; the solid
 // convex shapes of a body are children of the body's compound shape instead.
@@ -50,8 +52,9 @@ struct PhysicsShapeSlot {
   int childIndex = -1;
   glm::vec3 appliedPosition{0.f};
   glm::quat appliedRotation{1.f, 0.f, 0.f, 0.f};
-  std::uint64_t poseCount = 0;  // the placement's change count when the pose was last applied
-  int layer = -1;               // the object's layer as last seen, to notice a change
+  std::uint64_t poseCount = 0;   // the placement's change count when the pose was last applied
+  int layer = -1;                // the object's layer as last seen, to notice a change
+  std::uint64_t scaleCount = 0;  // the placement's change count when its world scale was last read
 };
 
 struct PhysicsBodySlot {
@@ -73,6 +76,35 @@ struct PhysicsBodySlot {
   glm::quat poseRotation{1.f, 0.f, 0.f, 0.f};
   std::uint64_t poseCount = 0;  // the placement's change count when the pose was last read or written
   glm::vec3 preStepVelocity{0.f};
+  // Set while the body is a member of a cluster; its own rigid body is then out of the Bullet world.
+  PhysicsClusterSlot* cluster = nullptr;
+  int clusterFirstChild = 0;       // its shapes' child indices in the cluster's compound start here
+  glm::vec3 clusterPosition{0.f};  // pose in the cluster's (unscaled) frame, as last applied
+  glm::quat clusterRotation{1.f, 0.f, 0.f, 0.f};
+
+  // The Bullet body that stands for this one in the world.
+  btRigidBody& bullet() const;
 };
+
+// Kinematic bodies that hang side by side under one object without a body of its own (a character's hit
+// zones) share one kinematic Bullet body whose compound shape holds all their shapes, placed at that
+// object. The broadphase then tracks one box per character instead of one per zone, and the step moves
+// one body. Each member's shapes keep their own child indices, so casts and contacts still name the zone.
+struct PhysicsClusterSlot {
+  SceneObject* parent = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rigid;
+  std::vector<PhysicsBodySlot*> members;    // in the order they joined
+  std::vector<PhysicsShapeSlot*> children;  // index = child index in the compound
+  std::vector<glm::vec3> offsets;           // per child: the shape's centre in its member's frame
+  bool inWorld = false;
+  std::uint32_t layerBits = 0;  // the members' layers, for the broadphase side of a cast's mask
+  glm::vec3 scale{1.f};         // the parent's scale, which member offsets are measured in
+  std::uint64_t poseCount = 0;  // the parent's placement change count when last applied
+};
+
+inline btRigidBody& PhysicsBodySlot::bullet() const {
+  return cluster ? *cluster->rigid : *rigid;
+}
 
 }  // namespace sd

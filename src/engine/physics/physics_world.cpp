@@ -14,6 +14,7 @@ using namespace physics_internal;
 bool PhysicsWorld::Impl::buildGeometry(PhysicsShapeSlot& slot) {
   CollisionShape& shape = *slot.shape;
   slot.key = shape.key();
+  slot.scaleCount = shape.object().placement().changeCount();
   slot.geometry.reset();
   slot.meshData.reset();
   const glm::vec3 scale = glm::abs(slot.key.scale);
@@ -63,6 +64,7 @@ bool PhysicsWorld::Impl::buildGeometry(PhysicsShapeSlot& slot) {
     case ShapeKind::None:
       return false;
   }
+  slot.geometry->setUserPointer(&slot);  // names the shape to the child-pair filter of compounds
   return true;
 }
 
@@ -86,6 +88,7 @@ void PhysicsWorld::Impl::placeShape(PhysicsShapeSlot& slot) {
   if (!buildGeometry(slot)) return;
   PhysicsBodySlot* body = bodyFor(*slot.shape);
   if (body && joinsBody(slot)) {
+    slot.layer = slot.shape->object().layer();  // the body counts the change as it joins
     slot.body = body;
     body->children.push_back(&slot);
     rebuildBody(*body);
@@ -199,23 +202,46 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsBodySlot& slot) {
   }
   slot.compound = std::move(compound);
   applySettings(slot);
+  if (!slot.kinematic && !wasKinematic) {
+    rigid.setLinearVelocity(velocity);
+    rigid.setAngularVelocity(spin);
+  }
+  placeBody(slot);
+}
+
+// The body's own Bullet body joins the world at the object's placement.
+void PhysicsWorld::Impl::addOwnRigid(PhysicsBodySlot& slot) {
+  btRigidBody& rigid = *slot.rigid;
+  if (slot.inWorld) dynamics.removeRigidBody(&rigid);
   readPose(*slot.body, slot.posePosition, slot.poseRotation);
   slot.poseCount = slot.body->object().placement().changeCount();
   const btTransform pose = toBullet(slot.posePosition, slot.poseRotation);
   rigid.setWorldTransform(pose);
   rigid.setInterpolationWorldTransform(pose);
-  if (!slot.kinematic && !wasKinematic) {
-    rigid.setLinearVelocity(velocity);
-    rigid.setAngularVelocity(spin);
-  }
   dynamics.addRigidBody(&rigid, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   slot.inWorld = true;
   solidChanged(slot.body->object().layer());
 }
 
 // --- transforms ---
+// The world scale of the shape's object, read only when it may have changed: a member of a cluster
+// takes its parent's scale (kept by the cluster) times its own, any other shape the placement's own
+// scale once its change count moved. Close to the built scale counts as the same.
+glm::vec3 PhysicsWorld::Impl::scaleOf(PhysicsShapeSlot& slot) {
+  const Placement& p = slot.shape->object().placement();
+  if (p.changeCount() == slot.scaleCount) return slot.key.scale;
+  if (slot.body && slot.body->cluster && slot.shape->object().parent() == slot.body->cluster->parent) {
+    const glm::vec3 scale = slot.body->cluster->scale * p.localScale();
+    const glm::vec3 diff = glm::abs(scale - slot.key.scale);
+    if (glm::all(glm::lessThanEqual(diff, 1e-5f * glm::max(glm::abs(slot.key.scale), glm::vec3(1.f)))))
+      return slot.key.scale;
+  }
+  slot.scaleCount = p.changeCount();
+  return p.lossyScale();
+}
+
 void PhysicsWorld::Impl::syncShape(PhysicsShapeSlot& slot) {
-  if (slot.shape->key() != slot.key) {
+  if (slot.shape->keyAtScale(scaleOf(slot)) != slot.key) {
     // Sizes, centre, trigger flag or scale changed: build it again, in its body or on its own.
     const bool hadBody = slot.body != nullptr;
     unplaceShape(slot);
@@ -252,6 +278,11 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
     else
       applySettings(slot);
   }
+  if (slot.cluster) {
+    // A member follows its placement through the cluster; moved to another parent, it regroups.
+    if (slot.body->object().parent() != slot.cluster->parent) placeBody(slot);
+    return;
+  }
   const std::uint64_t count = slot.body->object().placement().changeCount();
   if (count == slot.poseCount) return;
   slot.poseCount = count;
@@ -277,6 +308,7 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
 void PhysicsWorld::Impl::syncAll() {
   // Index loops: a rebuilt shape may not change the lists, but stay safe against it anyway.
   for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
+  for (std::size_t i = 0; i < clusters.size(); ++i) syncCluster(*clusters[i]);
   for (std::size_t i = 0; i < shapes.size(); ++i) syncShape(*shapes[i]);
   needsSync = false;
 }
@@ -381,6 +413,8 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
     ref.children.push_back(s.get());
   }
   impl_->rebuildBody(ref);
+  // Kinematic bodies under this object that shared one Bullet body now hang from a body: each its own.
+  impl_->regroupChildrenOf(body.object());
 }
 
 void PhysicsWorld::removeBody(PhysicsBody& body) {
@@ -389,6 +423,7 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
   // Joints on the body go with it, so none is left pointing at a deleted Bullet body.
   while (slot->rigid->getNumConstraintRefs() > 0)
     impl_->dynamics.removeConstraint(slot->rigid->getConstraintRef(0));
+  impl_->leaveCluster(*slot);
   if (slot->inWorld) impl_->dynamics.removeRigidBody(slot->rigid.get());
   slot->inWorld = false;
   impl_->solidChanged(body.object().layer());
@@ -412,7 +447,8 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
 }
 
 btRigidBody* PhysicsWorld::bulletBody(PhysicsBody& body) {
-  return body.slot_ ? body.slot_->rigid.get() : nullptr;
+  // A member of a cluster has no Bullet body of its own in the world (it is kinematic: nothing joins it).
+  return body.slot_ && !body.slot_->cluster ? body.slot_->rigid.get() : nullptr;
 }
 
 void PhysicsWorld::applyBodySettings(PhysicsBody& body) {
@@ -425,11 +461,13 @@ void PhysicsWorld::syncTransforms() {
 
 void PhysicsWorld::fixedStep(World&, float seconds) {
   impl_->syncAll();
-  for (auto& b : impl_->bodies) b->preStepVelocity = toGlm(b->rigid->getLinearVelocity());
+  for (auto& b : impl_->bodies) b->preStepVelocity = toGlm(b->bullet().getLinearVelocity());
   if (seconds > 0.f) impl_->dynamics.stepSimulation(seconds, 0, seconds);
   impl_->writeBack();
-  // Triggers and static geometry riding on bodies that just moved.
-  for (std::size_t i = 0; i < impl_->shapes.size(); ++i) impl_->syncShape(*impl_->shapes[i]);
+  // Triggers and static geometry riding on bodies that just moved (a body's own shapes moved with it;
+  // their edits are picked up by the next full sync, before any cast or step).
+  for (std::size_t i = 0; i < impl_->shapes.size(); ++i)
+    if (!impl_->shapes[i]->body) impl_->syncShape(*impl_->shapes[i]);
   impl_->collectCollisions();
   impl_->collectTriggers();
   impl_->dispatchEvents();

@@ -31,6 +31,11 @@ class World;
 // Layers: every shape is on its object's collision layer (0–31); a cast's layer mask holds bit 1 << layer
 // for each layer it tests (-1: all). Casts see trigger shapes unless queriesHitTriggers is false.
 //
+// Kinematic bodies that hang side by side under one object without a body (a character's hit zones)
+// share one Bullet body inside: one broadphase box per character, each zone still its own shape, body
+// and layer to casts and contacts. Their velocity is then their parent's. A zone that turns dynamic
+// leaves for a body of its own.
+//
 // Game code reaches Bullet only through this class and the shape and body components.
 class PhysicsWorld : public Service {
  public:
@@ -85,8 +90,9 @@ class PhysicsWorld : public Service {
   std::uint64_t queryCount() const;
 
   // Contacts between the two shapes (collisions and trigger reports) stop, or start again. Casts are not
-  // affected. The setting stays with the shapes while they live, through disabling and enabling. For a
-  // body made of several shapes, two bodies stop colliding once every pair of their shapes is ignored.
+  // affected. The setting stays with the shapes while they live, through disabling and enabling. It holds
+  // per pair of shapes also where a body is made of several: a body passes through the ignored shape of
+  // another and still meets its other shapes.
   void ignoreContacts(CollisionShape& a, CollisionShape& b, bool ignore = true);
 
   // Brings every shape and body to its object's placement now. Casts do this on their own once per

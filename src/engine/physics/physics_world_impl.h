@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include "engine/physics/capsule_shape.h"
 #include "engine/physics/collision_shape.h"
 #include "engine/physics/mesh_shape.h"
@@ -107,6 +110,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<PhysicsShapeSlot>> shapes;
   std::vector<std::unique_ptr<PhysicsBodySlot>> bodies;
+  std::vector<std::unique_ptr<PhysicsClusterSlot>> clusters;  // in the order they formed
   std::uint64_t nextSerial = 1;
   bool needsSync = true;
 
@@ -122,10 +126,19 @@ struct PhysicsWorld::Impl {
     dynamics.setGravity(toBullet(gravity));
     // Static geometry moves only when its object does; syncTransforms updates those bounds itself.
     dynamics.setForceUpdateAllAabbs(false);
+    // Shapes of one compound body that were told to ignore each other's partner make no contact.
+    gCompoundChildShapePairCallback = &childPairAllowed;
+    gCompoundCompoundChildShapePairCallback = &childPairAllowed;
     rawHits.reserve(physics_internal::kRawHitRoom);
+    metClusters.reserve(physics_internal::kRawHitRoom);
   }
 
   ~Impl() {
+    for (auto& c : clusters) {
+      if (c->inWorld) dynamics.removeRigidBody(c->rigid.get());
+      for (PhysicsBodySlot* m : c->members) m->cluster = nullptr;
+    }
+    clusters.clear();
     for (auto& s : shapes) {
       if (s->object) dynamics.removeCollisionObject(s->object.get());
       s->shape->physics_ = nullptr;
@@ -139,9 +152,20 @@ struct PhysicsWorld::Impl {
   }
 
   // --- slot lookups ---
+  static bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* sa = static_cast<const PhysicsShapeSlot*>(a->getUserPointer());
+    const auto* sb = static_cast<const PhysicsShapeSlot*>(b->getUserPointer());
+    return !sa || !sb || !sa->shape->ignores(*sb->shape);
+  }
+
   static PhysicsShapeSlot* shapeOf(const btCollisionObject* o, int childIndex) {
     if (!o) return nullptr;
     if (o->getUserIndex() == kOwnedByShape) return static_cast<PhysicsShapeSlot*>(o->getUserPointer());
+    if (o->getUserIndex() == kOwnedByCluster) {
+      auto* cluster = static_cast<PhysicsClusterSlot*>(o->getUserPointer());
+      if (childIndex < 0 || childIndex >= static_cast<int>(cluster->children.size())) return nullptr;
+      return cluster->children[childIndex];
+    }
     if (o->getUserIndex() != kOwnedByBody) return nullptr;
     auto* body = static_cast<PhysicsBodySlot*>(o->getUserPointer());
     if (body->children.empty()) return nullptr;
@@ -152,10 +176,17 @@ struct PhysicsWorld::Impl {
 
   // A cast's hit on `o` as the engine reports it (shape, body, fraction, world normal; the caller sets
   // the point); false when `o` is none of our shapes.
+  // A cluster passes a cast's mask when any member's layer is in it; each of its shapes is then tested
+  // on its own layer.
+  static bool childPasses(const btCollisionObject* o, const PhysicsShapeSlot& s, std::uint32_t mask) {
+    return o->getUserIndex() != kOwnedByCluster || ((mask >> (s.shape->object().layer() & 31)) & 1u);
+  }
+
   static bool rawHitOf(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
-                       btScalar fraction, const btVector3& normal, bool normalInWorldSpace, RawHit& h) {
+                       btScalar fraction, const btVector3& normal, bool normalInWorldSpace,
+                       std::uint32_t mask, RawHit& h) {
     PhysicsShapeSlot* s = shapeOf(o, info ? info->m_triangleIndex : -1);
-    if (!s) return false;
+    if (!s || !childPasses(o, *s, mask)) return false;
     h.shape = s->shape;
     h.body = s->body ? s->body->body : nullptr;
     h.serial = s->serial;
@@ -170,6 +201,8 @@ struct PhysicsWorld::Impl {
       return &static_cast<PhysicsShapeSlot*>(o->getUserPointer())->shape->object();
     if (o->getUserIndex() == kOwnedByBody)
       return &static_cast<PhysicsBodySlot*>(o->getUserPointer())->body->object();
+    if (o->getUserIndex() == kOwnedByCluster)
+      return static_cast<PhysicsClusterSlot*>(o->getUserPointer())->parent;
     return nullptr;
   }
 
@@ -178,9 +211,26 @@ struct PhysicsWorld::Impl {
            static_cast<PhysicsShapeSlot*>(o->getUserPointer())->key.isTrigger;
   }
 
+  // A cast's clusters are tested child by child after the cast, each child only where the cast can reach
+  // it: Bullet would test every child of a compound that has no child tree.
+  bool passesOrSetAside(btCollisionObject* o, std::uint32_t mask, bool hitTriggers,
+                        std::vector<btCollisionObject*>* aside) const {
+    if (!passesQuery(o, mask, hitTriggers)) return false;
+    if (!aside || o->getUserIndex() != kOwnedByCluster) return true;
+    aside->push_back(o);
+    return false;
+  }
+  void castThroughClusters(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                           btCollisionWorld::RayResultCallback& callback);
+  void sweepThroughClusters(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                            std::uint32_t mask, btCollisionWorld::ConvexResultCallback& callback);
+  std::vector<btCollisionObject*> metClusters;
+
   bool passesQuery(const btCollisionObject* o, std::uint32_t mask, bool hitTriggers) const {
     SceneObject* owner = ownerObject(o);
     if (!owner) return false;
+    if (o->getUserIndex() == kOwnedByCluster)
+      return (mask & static_cast<PhysicsClusterSlot*>(o->getUserPointer())->layerBits) != 0;
     if (o->getUserIndex() == kOwnedByBody &&
         static_cast<PhysicsBodySlot*>(o->getUserPointer())->children.empty())
       return false;
@@ -194,6 +244,8 @@ struct PhysicsWorld::Impl {
       visit(*static_cast<PhysicsShapeSlot*>(o->getUserPointer()));
     } else if (o->getUserIndex() == kOwnedByBody) {
       for (PhysicsShapeSlot* c : static_cast<PhysicsBodySlot*>(o->getUserPointer())->children) visit(*c);
+    } else if (o->getUserIndex() == kOwnedByCluster) {
+      for (PhysicsShapeSlot* c : static_cast<PhysicsClusterSlot*>(o->getUserPointer())->children) visit(*c);
     }
   }
 
@@ -227,6 +279,7 @@ struct PhysicsWorld::Impl {
 
   btCollisionObject* collisionObjectOf(PhysicsShapeSlot& s) const {
     if (s.object) return s.object.get();
+    if (s.body && s.body->cluster && s.body->cluster->inWorld) return s.body->cluster->rigid.get();
     if (s.body && s.body->inWorld) return s.body->rigid.get();
     return nullptr;
   }
@@ -244,6 +297,9 @@ struct PhysicsWorld::Impl {
   };
   std::vector<RawOverlap> rawOverlaps;
   void solidChanged(int layer) { ++layerChanges[static_cast<unsigned>(layer) & 31u]; }
+  void changedLayers(std::uint32_t bits) {
+    for (; bits; bits &= bits - 1) ++layerChanges[__builtin_ctz(bits)];
+  }
 
   // --- geometry, bodies and transforms (physics_world.cpp) ---
   bool buildGeometry(PhysicsShapeSlot& slot);
@@ -256,6 +312,19 @@ struct PhysicsWorld::Impl {
   void applySettings(PhysicsBodySlot& slot);
   bool settingsChanged(const PhysicsBodySlot& slot) const;
   void rebuildBody(PhysicsBodySlot& slot);
+  void addOwnRigid(PhysicsBodySlot& slot);
+
+  // --- clusters of kinematic bodies (physics_clusters.cpp) ---
+  static PhysicsBodySlot* bodySlotOf(const SceneObject& object);
+  static SceneObject* clusterParentOf(const PhysicsBodySlot& slot);
+  void placeBody(PhysicsBodySlot& slot);
+  void leaveCluster(PhysicsBodySlot& slot);
+  void regroupChildrenOf(SceneObject& parent);
+  void rebuildCluster(PhysicsClusterSlot& cluster);
+  static void memberPose(const PhysicsClusterSlot& cluster, const PhysicsBodySlot& member,
+                         glm::vec3& position, glm::quat& rotation);
+  void syncCluster(PhysicsClusterSlot& cluster);
+  glm::vec3 scaleOf(PhysicsShapeSlot& slot);
   void syncShape(PhysicsShapeSlot& slot);
   void syncBody(PhysicsBodySlot& slot);
   void syncAll();
@@ -286,13 +355,15 @@ struct PhysicsWorld::Impl {
     bool hitTriggers = true;
     std::vector<RawHit>* out = nullptr;
     btVector3 from, to;
+    std::vector<btCollisionObject*>* clusters = nullptr;  // set aside for castThroughClusters
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
+      return impl->passesOrSetAside(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers,
+                                    clusters);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       RawHit h;
       if (!rawHitOf(r.m_collisionObject, r.m_localShapeInfo, r.m_hitFraction, r.m_hitNormalLocal,
-                    normalInWorldSpace, h))
+                    normalInWorldSpace, mask, h))
         return m_closestHitFraction;
       h.point = toGlm(from.lerp(to, r.m_hitFraction));
       out->push_back(h);
@@ -306,13 +377,15 @@ struct PhysicsWorld::Impl {
     std::uint32_t mask = 0;
     bool hitTriggers = true;
     std::vector<RawHit>* out = nullptr;
+    std::vector<btCollisionObject*>* clusters = nullptr;  // set aside for sweepThroughClusters
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl->passesQuery(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
+      return impl->passesOrSetAside(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers,
+                                    clusters);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
       RawHit h;
       if (!rawHitOf(r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitFraction, r.m_hitNormalLocal,
-                    normalInWorldSpace, h))
+                    normalInWorldSpace, mask, h))
         return m_closestHitFraction;
       h.point = toGlm(r.m_hitPointLocal);
       out->push_back(h);
@@ -334,9 +407,9 @@ struct PhysicsWorld::Impl {
                              const btCollisionObjectWrapper* w1, int, int index1) override {
       if (cp.getDistance() > 0.f) return 0;
       const bool firstIsProbe = w0->getCollisionObject() == probe;
-      PhysicsShapeSlot* s = shapeOf(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                    firstIsProbe ? index1 : index0);
-      if (!s) return 0;
+      const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+      PhysicsShapeSlot* s = shapeOf(other, firstIsProbe ? index1 : index0);
+      if (!s || !childPasses(other, *s, mask)) return 0;
       RawHit h;
       h.shape = s->shape;
       h.body = s->body ? s->body->body : nullptr;

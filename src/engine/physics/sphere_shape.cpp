@@ -15,8 +15,8 @@ void SphereShape::describe(TypeInfo<SphereShape>& t) {
   t.inherit<CollisionShape>().field("radius", &SphereShape::radius);
 }
 
-ShapeKey SphereShape::key() const {
-  ShapeKey k = CollisionShape::key();
+ShapeKey SphereShape::keyAtScale(const glm::vec3& scale) const {
+  ShapeKey k = CollisionShape::keyAtScale(scale);
   k.kind = ShapeKind::Sphere;
   k.a = radius;
   return k;

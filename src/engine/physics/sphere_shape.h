@@ -11,7 +11,7 @@ class SphereShape : public CollisionShape {
 
   float radius = 0.5f;
 
-  ShapeKey key() const override;
+  ShapeKey keyAtScale(const glm::vec3& scale) const override;
   void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 };
 
