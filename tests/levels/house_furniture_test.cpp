@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/content_library.h"
 #include "engine/nav/nav_mesh_service.h"
@@ -107,19 +108,23 @@ TEST_F(HouseFurniture, DoorsOpenAndSomeAreLockedByKeyAndSomeByCode) {
     for (opendoor* door : doors) {
       SCOPED_TRACE(door->object().path());
       EXPECT_EQ(door->object().tag(), "Usable");
-      const float yawBefore = glm::degrees(glm::eulerAngles(door->object().placement().localRotation()).y);
+      // The door turns about its hinge, whatever frame it hangs in: the angle between its world
+      // rotations before and after the use.
+      const glm::quat before = door->object().placement().rotation();
+      const bool wasOpen = door->open;
       door->object().sendMessageUpwards("PickUpItem");
       test::runSeconds(world, 1.5f);
-      const float yawAfter = glm::degrees(glm::eulerAngles(door->object().placement().localRotation()).y);
+      const float turned = glm::degrees(
+          glm::angle(glm::normalize(glm::inverse(before) * door->object().placement().rotation())));
       const bool locked = door->key || door->code;
       byKey += door->key;
       byCode += door->code;
       free += !locked;
-      EXPECT_EQ(door->open, !locked);
+      EXPECT_EQ(door->open, locked ? wasOpen : !wasOpen);
       if (locked)
-        EXPECT_NEAR(yawAfter, yawBefore, 1e-3f) << "a locked door only rattles";
+        EXPECT_NEAR(turned, 0.f, 0.1f) << "a locked door only rattles";
       else
-        EXPECT_GT(std::abs(yawAfter - yawBefore), 60.f) << "it swings open";
+        EXPECT_NEAR(turned, 95.f, 2.f) << "it swings on its hinge, and only that";
     }
     EXPECT_GE(byKey, 1);
     EXPECT_GE(byCode, 1);

@@ -10,9 +10,10 @@ def italy():
 The pizzeria fills the north: the dining room with its tables, the bar and the family's furniture (the
 crockery cabinet, a chest of drawers with the TV's remote on it, the bookcase of recipe books), the
 kitchen round the wood-fired oven, the store room of crates where the night baker keeps his cot, two
-bedside tables and the staff lockers, and the cellar shelves of wine. The front door and the kitchen's
-side door on the piazza and the kitchen's back door let a chase run through; the cellar's outside door
-is locked by key and the store room's staff door by code (the store is reached through the cellar). The piazza in the south holds the fountain, the terrace tables,
+bedside tables and the staff lockers, and the cellar shelves of wine. The doorways on the piazza and the kitchen's back door stand
+open and let a chase run through; the wine cellar has a door to the dining room, its outside door is
+locked by key and the store room's staff door by code (the store is reached through the cellar). Doors
+in walls along z hang in a turned frame, since their clips turn them within it. The piazza in the south holds the fountain, the terrace tables,
 market stalls, a parked car and the musicians' loggia (a raised stage on steps) by the church front.""", seed=33)
     lv.ground = (0.7, 0.62, 0.52, 1)
     lv.sun.update(rotation=[42, 30, 0], color=[1, 0.9, 0.75, 1], intensity=1.1, ambient=[0.42, 0.37, 0.34, 1])
