@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -28,10 +29,55 @@
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 
+// Every heap allocation of the process goes through these three while the benchmark runs, the OpenGL
+// driver's included (it calls the C allocator, not operator new), so a frame's driver allocations can be
+// counted. Sanitizer builds keep their own allocator.
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+std::atomic<std::uint64_t> gHeapAllocations{0}, gHeapBytes{0};
+}  // namespace
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* malloc(std::size_t bytes) {
+  gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+  gHeapBytes.fetch_add(bytes, std::memory_order_relaxed);
+  return __libc_malloc(bytes);
+}
+void* calloc(std::size_t count, std::size_t bytes) {
+  gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+  gHeapBytes.fetch_add(count * bytes, std::memory_order_relaxed);
+  return __libc_calloc(count, bytes);
+}
+void* realloc(void* p, std::size_t bytes) {
+  gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+  gHeapBytes.fetch_add(bytes, std::memory_order_relaxed);
+  return __libc_realloc(p, bytes);
+}
+}
+#define SMASHDOWN_COUNTS_HEAP 1
+#endif
+
 namespace sd {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+
+std::uint64_t heapAllocations() {
+#ifdef SMASHDOWN_COUNTS_HEAP
+  return gHeapAllocations.load(std::memory_order_relaxed);
+#else
+  return 0;
+#endif
+}
+std::uint64_t heapBytes() {
+#ifdef SMASHDOWN_COUNTS_HEAP
+  return gHeapBytes.load(std::memory_order_relaxed);
+#else
+  return 0;
+#endif
+}
 
 // A running gunfight in front of the camera: pooled impact effects moved from hit to hit with a mark at
 // each, a blast every second, and smoke plumes that keep going.
@@ -76,10 +122,16 @@ class BenchFirefight : public Component {
 };
 SD_REGISTER_COMPONENT(BenchFirefight);
 
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double processCpuSeconds() {
+  return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+double threadCpuSeconds() {
+  return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 struct SdlVideo {
@@ -149,16 +201,31 @@ void BM_PresenterFrame(benchmark::State& state) {
   int width = 0, height = 0;
   window.drawableSize(width, height);
   world.screen() = {width, height};
+  // The main thread's own time in the world step and in handing the frame to the driver, apart from
+  // the swap (where it waits for the rasterising threads).
+  // Heap allocations (the driver's included) while the frame is drawn and swapped, apart from the step.
+  double stepSeconds = 0.0, submitSeconds = 0.0;
+  std::uint64_t drawAllocations = 0, drawBytes = 0;
   auto frame = [&] {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
+    const double t0 = threadCpuSeconds();
     world.step(1.f / 60.f);
+    const double t1 = threadCpuSeconds();
+    const std::uint64_t allocations = heapAllocations(), bytes = heapBytes();
     presenter.draw(world, world.ui().layout(), width, height, -1.f, -1.f);
+    const double t2 = threadCpuSeconds();
     window.swap();
+    drawAllocations += heapAllocations() - allocations;
+    drawBytes += heapBytes() - bytes;
+    stepSeconds += t1 - t0;
+    submitSeconds += t2 - t1;
   };
   for (int i = 0; i < 120; ++i) frame();  // warm up: the fight reaches its steady state
   const double cpuStart = processCpuSeconds();
+  stepSeconds = submitSeconds = 0.0;
+  drawAllocations = drawBytes = 0;
   for (auto _ : state) frame();
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -166,6 +233,17 @@ void BM_PresenterFrame(benchmark::State& state) {
   // hardly moves when other programs load the machine.
   state.counters["cpu_ms"] = (processCpuSeconds() - cpuStart) * 1000.0 /
                              static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["step_ms"] = stepSeconds * 1000.0 / frames;
+  state.counters["submit_ms"] = submitSeconds * 1000.0 / frames;
+  const SceneRenderer::Stats& drawn = presenter.sceneStats();
+  state.counters["meshes"] = static_cast<double>(drawn.meshViews);
+  state.counters["culled"] = static_cast<double>(drawn.culled);
+  state.counters["draw_calls"] = static_cast<double>(drawn.drawCalls);
+#ifdef SMASHDOWN_COUNTS_HEAP
+  state.counters["draw_allocs"] = static_cast<double>(drawAllocations) / frames;
+  state.counters["draw_heap_kb"] = static_cast<double>(drawBytes) / 1024.0 / frames;
+#endif
   state.SetLabel(std::string(QualitySettings::kPresets[static_cast<std::size_t>(preset)].name) +
                  (firefight ? ", firefight" : ", quiet"));
   std::error_code ec;

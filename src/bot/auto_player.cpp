@@ -10,6 +10,7 @@
 #include "engine/input.h"
 #include "engine/nav/nav_mesh_service.h"
 #include "engine/world.h"
+#include "npc/ai.h"
 #include "player/camera_control.h"
 #include "player/fps_player.h"
 #include "player/fps_rigid_body_walker.h"
@@ -19,10 +20,11 @@
 namespace sd {
 
 namespace {
-constexpr float kUseReach = 1.8f;    // metres from the kid or a pickup at which the bot uses it
-constexpr float kPropRadius = 0.3f;  // metres: how wide a prop is taken to be when aiming
-constexpr float kNpcRadius = 0.25f;  // metres: the chest of an NPC
-constexpr float kMaxStuck = 4;       // stuck spells before an objective is passed over
+constexpr float kUseReach = 1.8f;     // metres from the kid or a pickup at which the bot uses it
+constexpr float kPropRadius = 0.3f;   // metres: how wide a prop is taken to be when aiming
+constexpr float kNpcRadius = 0.25f;   // metres: the chest of an NPC
+constexpr float kHeadRadius = 0.11f;  // metres: an NPC's head
+constexpr float kMaxStuck = 4;        // stuck spells before an objective is passed over
 constexpr float kPassOverSeconds = 20.f;
 constexpr float kBladeWalk = 3.f;  // metres the bot walks to strike a prop with a blade instead of shooting
 constexpr float kStrikeSeconds = 6.f;  // seconds of striking one target before it counts as out of reach
@@ -56,6 +58,7 @@ void AutoPlayer::forgetLevel() {
   stuckCount_ = 0;
   strafeUntil_ = -1.f;
   bulletTimeAsked_ = -10.f;
+  nextCrouch_ = 0.f;
   haveLastFeet_ = false;
 }
 
@@ -158,7 +161,7 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
                         const glm::vec3& feet, float now, float dt) {
   const SceneObject& body = *view.playerObj;
   const glm::vec3 eye = view.object().placement().position();
-  bool wantFire = false, wantZoom = false;
+  bool wantFire = false, wantZoom = false, wantCrouch = false;
 
   switch (goal_.kind) {
     case BotGoal::Kind::None:
@@ -176,8 +179,11 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
       const float distance = glm::distance(eye, point);
       const float radius = prop ? kPropRadius : kNpcRadius;
       // Props close by are cheaper to walk up to with a blade than to shoot: rounds run out.
-      int choice =
-          WeaponChoice::choose(weapons, prop ? std::max(distance - kBladeWalk, 0.f) : distance, radius, prop);
+      // A swat NPC loses one point of health a hit, whatever the damage: there the rate of fire counts.
+      const AI* brain = target.get<AI>();
+      const bool hitsCount = brain && brain->swat;
+      int choice = WeaponChoice::choose(weapons, prop ? std::max(distance - kBladeWalk, 0.f) : distance,
+                                        radius, prop, hitsCount);
       if (choice < 0) choice = WeaponChoice::choose(weapons, 0.f, radius, true);  // a blade: walk up close
       // A swing sweeps wide: never at a target the kid stands by while a gun can serve.
       if (const WeaponBehavior* w = weapons.weaponAt(choice);
@@ -190,8 +196,13 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
                           : melee ? weapon->meleeReach * 0.8f
                                   : std::min(engageRange, weapon->range);
       // The middle of the target, or any part of it a shot reaches when something covers the middle.
-      const bool visible = weapon && senses_.aimAt(world, eye, target, &body,
-                                                   melee ? weapon->meleeReach : weapon->range, point);
+      // Down the sights a rifle's spread is narrower than a head out to a fair distance, and the head
+      // takes several times the damage.
+      const bool headFirst = !prop && weapon && !melee && weapon->zoomFov > 0.f &&
+                             distance * std::tan(glm::radians(weapon->zoomSpread + 0.5f)) < kHeadRadius;
+      const bool visible =
+          weapon && senses_.aimAt(world, eye, target, &body, melee ? weapon->meleeReach : weapon->range,
+                                  point, headFirst);
       bool inPosition = visible && distance <= reach;
       if (!inPosition) {
         const glm::vec3 walkTo = standPointSet_ ? standPoint_ : target.placement().position();
@@ -219,7 +230,10 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
         in.setAxis(InputAxis::MoveY, 0.f);
         route_.clear();
         stuckCount_ = 0;
-        if (now - strikeStart_ > kStrikeSeconds && strikeTarget_.get() == &target) {
+        // Ducked, a player standing to fight is harder to hit.
+        const FPSPlayer* player = view.FPSPlayerComponent.get();
+        wantCrouch = !prop && player && !player->invulnerable;
+        if (prop && now - strikeStart_ > kStrikeSeconds && strikeTarget_.get() == &target) {
           // Blows that do not tell: the prop sits where nothing reaches it.
           chooser_.passOver(Ref<SceneObject>(&target), now, kPassOverSeconds);
           goal_ = {};
@@ -232,16 +246,19 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
       }
       if ((visible || inPosition) && distance <= reach + 8.f) {
         const float left = aim_.lookAt(in, view, point, dt);
-        const float tolerance =
-            std::max(0.6f, glm::degrees(std::atan2(radius * 0.8f, std::max(distance, 0.1f))));
+        const float tolerance = std::max(
+            0.4f,
+            glm::degrees(std::atan2((headFirst ? kHeadRadius : radius) * 0.8f, std::max(distance, 0.1f))));
         // Down the sights the spread closes to a fraction: far targets, and any target the kid is near.
         const bool kidNear = BotSenses::kidNear(world, point, 4.f);
-        wantZoom = inPosition && !melee && weapon->zoomFov > 0.f && (distance > 6.f || kidNear);
+        wantZoom = inPosition && !melee && weapon->zoomFov > 0.f && (distance > 6.f || kidNear || headFirst);
         const float spread =
             melee ? weapon->meleeArc * 0.5f : (weapons.zoomed ? weapon->zoomSpread : weapon->spread);
         const bool kidAtRisk = BotSenses::kidInCone(world, eye, point, spread, radius);
-        wantFire = current && inPosition && (melee ? left <= 15.f : left <= tolerance) && weapon->ready() &&
-                   (!wantZoom || weapons.zoomed) && !kidAtRisk;
+        // A shot leaves along the view as it is now, before this frame's turn: both must be on target.
+        const float off = BotAim::offAngle(view, point);
+        wantFire = current && inPosition && (melee ? left <= 15.f : left <= tolerance && off <= tolerance) &&
+                   weapon->ready() && (!wantZoom || weapons.zoomed) && !kidAtRisk;
         // The kid in the way: closer, the target covers more of the spread.
         if (kidAtRisk && distance > 2.5f)
           walk(world, in, view, feet, target.placement().position(), true, false, now, dt);
@@ -298,6 +315,13 @@ void AutoPlayer::pursue(World& world, Input& in, CameraControl& view, PlayerWeap
 
   if (wantZoom != zoomHeld_) in.setHeld(InputAction::Zoom, wantZoom);
   zoomHeld_ = wantZoom;
+  // Crouch is a switch: pressed again only once the body has taken the last press.
+  const FPSPlayer* player = view.FPSPlayerComponent.get();
+  if (const FPSRigidBodyWalker* walker = player ? player->FPSWalkerComponent.get() : nullptr;
+      walker && walker->crouched != wantCrouch && now >= nextCrouch_) {
+    in.tap(InputAction::Crouch);
+    nextCrouch_ = now + 0.25f;
+  }
   (void)body;
 }
 

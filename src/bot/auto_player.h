@@ -69,6 +69,7 @@ class AutoPlayer : public Service {
   float strafeUntil_ = -1.f;
   float strafeSign_ = 1.f;
   float bulletTimeAsked_ = -10.f;
+  float nextCrouch_ = 0.f;
   bool haveLastFeet_ = false;
   glm::vec3 lastFeet_{0.f};
   bool zoomHeld_ = false, fireHeld_ = false, sprintHeld_ = false;

@@ -82,7 +82,15 @@ bool BotSenses::lineOfFire(World& world, const glm::vec3& eye, const glm::vec3& 
 }
 
 bool BotSenses::aimAt(World& world, const glm::vec3& eye, const SceneObject& target,
-                      const SceneObject* shooter, float range, glm::vec3& point) {
+                      const SceneObject* shooter, float range, glm::vec3& point, bool headFirst) {
+  if (headFirst && target.get<AI>())
+    for (const auto& child : target.children())
+      if (const SceneObject* head = child->findChild("Head");
+          head && head->get<LocationDamage>() && head->activeInHierarchy() &&
+          lineOfFire(world, eye, partCentre(*head), target, shooter, range)) {
+        point = partCentre(*head);
+        return true;
+      }
   point = aimPoint(target);
   if (lineOfFire(world, eye, point, target, shooter, range)) return true;
   if (!target.get<AI>()) return false;

@@ -33,8 +33,9 @@ class BotSenses {
   static bool kidNear(World& world, const glm::vec3& point, float distance);
   // The point to aim at from `eye` with a clear line of fire: the aim point, else the first of an NPC's
   // other body parts that a shot reaches. False (and `point` the aim point) when none is in the line.
+  // With `headFirst` an NPC's head (the part named "Head", which takes the most damage) is tried first.
   bool aimAt(World& world, const glm::vec3& eye, const SceneObject& target, const SceneObject* shooter,
-             float range, glm::vec3& point);
+             float range, glm::vec3& point, bool headFirst = false);
   // The object a shot from `eye` along `direction` strikes first within `range`, or null.
   const SceneObject* firstStruck(World& world, const glm::vec3& eye, const glm::vec3& direction, float range,
                                  const SceneObject* shooter);

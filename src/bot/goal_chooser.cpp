@@ -97,14 +97,16 @@ void GoalChooser::gatherProps(World& world, const Situation& at) {
   }
 }
 
-void GoalChooser::gatherHostiles(World& world, const Situation& at) {
+void GoalChooser::gatherHostiles(World& world, const Situation& at, bool includeSkipped) {
   candidates_.clear();
   brains_.clear();
   world.findAllComponents<AI>(brains_);
   for (AI* a : brains_) {
     SceneObject& o = a->object();
-    if (!isHostileAlive(o) || skipped(o, at.time)) continue;
-    candidates_.push_back({&o, glm::distance(at.eye, BotSenses::aimPoint(o))});
+    if (!isHostileAlive(o) || (!includeSkipped && skipped(o, at.time))) continue;
+    // A swat NPC takes one point a hit: every other hostile within 25 m more comes first.
+    const float toughness = (a->swat && !includeSkipped) ? 25.f : 0.f;
+    candidates_.push_back({&o, glm::distance(at.eye, BotSenses::aimPoint(o)) + toughness});
   }
 }
 
@@ -212,7 +214,7 @@ BotGoal GoalChooser::choose(World& world, const NavMeshService* nav, const Situa
   // Hostiles after the kid or close to it, even a safe one, are the next threat: ten blows and the level is
   // lost.
   if (kidAlive) {
-    gatherHostiles(world, at);
+    gatherHostiles(world, at, true);  // even one given up on before: the kid comes first
     const glm::vec3 kidAt = kid->placement().position();
     for (const Candidate& c : candidates_)
       if (c.object->get<AI>()->target.get() == kid ||

@@ -75,7 +75,7 @@ class GoalChooser {
   SceneObject* walkNearest(const NavMeshService* nav, const Situation& at, float now);
   SceneObject* threat(World& world, const Situation& at);
   void gatherProps(World& world, const Situation& at);
-  void gatherHostiles(World& world, const Situation& at);
+  void gatherHostiles(World& world, const Situation& at, bool includeSkipped = false);
 
   BotSenses senses_;
   std::vector<Skip> skips_;

@@ -11,27 +11,29 @@
 
 namespace sd {
 
-float WeaponChoice::worth(const WeaponBehavior& w, float distance, float radius) {
+float WeaponChoice::worth(const WeaponBehavior& w, float distance, float radius, bool hitsCount) {
   if (!w.haveWeapon || w.isThrown() || w.isLauncher() || w.spinUpTime > 0.f) return 0.f;
   if (w.isMelee()) {
     if (distance > w.meleeReach) return 0.f;
-    return static_cast<float>(w.damage) / std::max({w.fireRate, w.meleeSwingDelay, 0.05f});
+    return static_cast<float>(hitsCount ? 1 : w.damage) / std::max({w.fireRate, w.meleeSwingDelay, 0.05f});
   }
   if (w.ammo <= 0 || distance > w.range) return 0.f;
   // Beyond a few metres the bot aims down the sights, where a weapon that zooms holds a tighter spread.
   const float spread = (distance > 6.f && w.zoomFov > 0.f) ? w.zoomSpread : w.spread;
   const float cone = distance * std::tan(glm::radians(std::max(spread, 0.01f)));
   const float share = std::min(1.f, (radius * radius) / std::max(cone * cone, 1e-6f));
-  return static_cast<float>(w.damage * std::max(w.pellets, 1)) * share / std::max(w.fireRate, 0.05f);
+  return static_cast<float>((hitsCount ? 1 : w.damage) * std::max(w.pellets, 1)) * share /
+         std::max(w.fireRate, 0.05f);
 }
 
-int WeaponChoice::choose(const PlayerWeapons& weapons, float distance, float radius, bool saveRounds) {
+int WeaponChoice::choose(const PlayerWeapons& weapons, float distance, float radius, bool saveRounds,
+                         bool hitsCount) {
   int best = -1, bestBlade = -1;
   float bestWorth = 0.f, bestBladeWorth = 0.f;
   for (int i = 0; i < static_cast<int>(weapons.weaponOrder.size()); ++i) {
     const WeaponBehavior* w = weapons.weaponAt(i);
     if (!w) continue;
-    const float value = worth(*w, distance, radius);
+    const float value = worth(*w, distance, radius, hitsCount);
     if (value <= 0.f) continue;
     if (w->isMelee() && value > bestBladeWorth) {
       bestBladeWorth = value;

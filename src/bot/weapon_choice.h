@@ -14,12 +14,14 @@ class WeaponChoice {
   // The index in the weapon order of the best owned weapon against a target `distance` metres away of
   // `radius` metres; -1 when nothing is owned. `saveRounds` prefers a blade when the target is within
   // its reach (props do not fight back, and rounds run out).
-  static int choose(const PlayerWeapons& weapons, float distance, float radius, bool saveRounds);
+  // `hitsCount`: the target loses the same for every hit whatever its damage, so hits a second decide.
+  static int choose(const PlayerWeapons& weapons, float distance, float radius, bool saveRounds,
+                    bool hitsCount = false);
   // Presses next or previous weapon, whichever gets there in fewer presses; true once `index` is the
   // current weapon.
   static bool bringUp(Input& input, const PlayerWeapons& weapons, int index);
-  // Damage per second against that target (0: the weapon cannot serve).
-  static float worth(const WeaponBehavior& weapon, float distance, float radius);
+  // Damage (or with `hitsCount`, hits) per second against that target (0: the weapon cannot serve).
+  static float worth(const WeaponBehavior& weapon, float distance, float radius, bool hitsCount = false);
 };
 
 }  // namespace sd

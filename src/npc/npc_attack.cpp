@@ -167,7 +167,14 @@ void NPCAttack::FireOneShot() {
     damageHit(*hit);
   }
 
-  if (brain->robot || brain->granny || brain->swat) playWeaponSound();
+  if (brain->robot || brain->granny || brain->swat) {
+    playWeaponSound(true);
+  } else if (brain->factionNum == 1 && !firesnd.empty()) {
+    // A friendly NPC whose template names a weapon sound is heard too: the player's own ally firing in
+    // silence beside them reads as a fault, not as a rule of the game. Its pitch draws nothing from the
+    // world's random source, so everything else the seed decides stays as it was.
+    playWeaponSound(false);
+  }
   shotsFired += 1;
   mFlashState = true;
   setEnabled(true);
@@ -208,11 +215,11 @@ void NPCAttack::damageHit(const RayHit& hit) {
   }
 }
 
-void NPCAttack::playWeaponSound() {
+void NPCAttack::playWeaponSound(bool randomPitch) {
   AudioSource* source = aSource.get();
   if (!source) return;
   source->clip = firesnd;
-  source->pitch = random().range(fireFxRandPitch, 1.f);
+  source->pitch = randomPitch ? random().range(fireFxRandPitch, 1.f) : 0.5f * (fireFxRandPitch + 1.f);
   // Always heard at 0.8, whatever the source's own volume.
   if (source->volume > 0.f) source->playOneShot(firesnd, 0.8f / source->volume);
 }

@@ -21,7 +21,8 @@ class MeshView;
 // NPC's eye to the last place it saw its target, with spread, whose first hit that is not the NPC itself
 // takes the damage through the handler its layer calls for (player 20/11, hit zones 13, props 0). A burst
 // keeps firing one shot per `fireRate` while the target stays the player or an NPC with a working brain.
-// Robot, granny and swat NPCs play `firesnd` with each shot; `muzzleFlash` shows for a third of `fireRate`.
+// Robot, granny and swat NPCs, and friendly ones that name one, play `firesnd` with each shot;
+// `muzzleFlash` shows for a third of `fireRate`.
 //
 // Units: health points; seconds of game time; world units (metres).
 class NPCAttack : public Component {
@@ -37,7 +38,7 @@ class NPCAttack : public Component {
   int randomShots = 0;            // a burst gets 0 .. randomShots - 1 extra shots
   bool isMeleeAttack = false;     // passed to the player's damage handler
   Ref<MeshView> muzzleFlash;      // the flash's renderer, shown right after each shot
-  std::string firesnd;            // weapon sound (robot, granny and swat NPCs only)
+  std::string firesnd;            // weapon sound (robot, granny, swat and friendly NPCs)
   float fireFxRandPitch = 0.86f;  // lowest random pitch of the weapon sound; the highest is 1
 
   // --- state ---
@@ -73,7 +74,7 @@ class NPCAttack : public Component {
   bool targetKeepsBurst() const;
   const RayHit* firstHitNotSelf() const;
   void damageHit(const RayHit& hit);
-  void playWeaponSound();
+  void playWeaponSound(bool randomPitch);
   double now() const;
 };
 

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/play_audio_at_pos.h"
 #include "engine/world.h"
 
 namespace sd {
@@ -49,6 +50,8 @@ void WeaponBehavior::describe(TypeInfo<WeaponBehavior>& t) {
       .field("fuseTime", &WeaponBehavior::fuseTime)
       .field("muzzleFlash", &WeaponBehavior::muzzleFlash)
       .field("kick", &WeaponBehavior::kick)
+      .field("fireSound", &WeaponBehavior::fireSound)
+      .field("fireVolume", &WeaponBehavior::fireVolume)
       .field("reloading", &WeaponBehavior::reloading)
       .field("reloadEndTime", &WeaponBehavior::reloadEndTime)
       .field("blocking", &WeaponBehavior::blocking)
@@ -107,7 +110,17 @@ bool WeaponBehavior::Fire() {
   }
   shootStartTime = now;
   ++shotsFired;
+  playFireSound();
   return true;
+}
+
+void WeaponBehavior::playFireSound() {
+  if (fireSound.empty() || fireVolume <= 0.f) return;
+  // A small, repeating change of pitch keeps a burst from sounding like one sample over and over; it
+  // follows the shot count rather than the world's random source, which the game's rules draw from.
+  const float pitch = 1.f - 0.025f * static_cast<float>(shotsFired % 4);
+  PlayAudioAtPos::PlayClipAt(world(), fireSound, object().placement().position(), fireVolume, 0.f, pitch, 1.f,
+                             50.f);
 }
 
 bool WeaponBehavior::Reload() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
@@ -60,6 +62,9 @@ class WeaponBehavior : public Component {
   // --- looks ---
   Ref<SceneObject> muzzleFlash;  // shown for a moment after each shot
   float kick = 0.06f;            // metres the model jumps back per shot
+  // --- sound ---
+  std::string fireSound;    // clip played at each shot, swing, release or throw; empty: silent
+  float fireVolume = 0.9f;  // its volume (0 to 1), heard in the player's head, not from a place
   // --- state ---
   bool reloading = false;
   float reloadEndTime = 0.f;  // game time a running reload ends
@@ -83,6 +88,7 @@ class WeaponBehavior : public Component {
 
  private:
   void finishReload();
+  void playFireSound();
   glm::vec3 restPosition_{0.f};
   glm::quat restRotation_{1.f, 0.f, 0.f, 0.f};
   bool restKnown_ = false;

@@ -67,15 +67,23 @@ struct LevelCase {
   const char* name;
   const char* scene;
   std::vector<std::pair<std::string, int>> keys;
-  float seconds;  // game seconds the bot is given (well inside the level's own limit)
-  bool kills;     // the win must come from hostile NPCs killed
-  bool rescue;    // the kid must reach safety ("Kid" 1)
+  float seconds;      // game seconds the bot is given (well inside the level's own limit)
+  bool kills;         // the win must come from hostile NPCs killed
+  bool rescue;        // the kid must reach safety ("Kid" 1)
+  bool page = false;  // the page must be picked up ("Page" 1)
 };
 
 const std::vector<LevelCase>& levelCases() {
   static const std::vector<LevelCase> cases = {
       {"TimedHouseProps", "dust", {{"Level", 1}, {"Map", 0}, {"LevelUnlock", 1}}, 120.f, false, false},
       {"TimedKidRescue", "italy", {{"Level", 1}, {"Map", 0}, {"LevelUnlock", 1}}, 200.f, false, true},
+      {"TimedPage",
+       "neverdanger",
+       {{"Level", 30}, {"Map", 2}, {"LevelUnlock", 30}},
+       200.f,
+       false,
+       false,
+       true},
       {"AssaultEasyKills",
        "nuke",
        {{"Assault", 1}, {"Map", 99}, {"Level", 1}, {"EasyMODE", 1}},
@@ -120,6 +128,9 @@ TEST_P(AutoPlayerLevelTest, WinsThroughThePlayersControls) {
     for (const Ref<SceneObject>& h : hostiles)
       if (!h || !GoalChooser::isHostileAlive(*h)) ++killed;
     EXPECT_GE(killed, 1) << "no hostile NPC was killed";
+  }
+  if (c.page) {
+    EXPECT_EQ(level.world.prefs().get("Page"), 1) << "the page was not picked up";
   }
   if (c.rescue) {
     EXPECT_EQ(level.world.prefs().get("Kid"), 1) << "the kid did not reach the escape zone";

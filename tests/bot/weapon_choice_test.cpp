@@ -30,6 +30,7 @@ TEST(WeaponChoice, SuitsTheTargetsDistanceAndTheRoundsLeft) {
     bool saveRounds;
     bool gunsEmpty;
     const char* expected;  // weapon object name, or "rifle" for either automatic rifle
+    bool hitsCount = false;
   };
   const Case cases[] = {
       {"a prop within reach: the katana, the hardest blade", 1.5f, true, false, "Katana"},
@@ -38,6 +39,7 @@ TEST(WeaponChoice, SuitsTheTargetsDistanceAndTheRoundsLeft) {
       {"far off, down the sights: still a rifle", 25.f, false, false, "rifle"},
       {"no rounds, target within reach: a blade", 1.5f, false, true, "Katana"},
       {"no rounds, target out of reach: nothing serves from here", 10.f, false, true, "none"},
+      {"a swat NPC, one point a hit: the fastest-firing gun", 5.f, false, false, "MP5", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -49,7 +51,8 @@ TEST(WeaponChoice, SuitsTheTargetsDistanceAndTheRoundsLeft) {
       if (WeaponBehavior* w = weapons.weaponAt(i)) {
         if (c.gunsEmpty && !w->isMelee()) w->ammo = w->bulletsLeft = 0;
       }
-    const std::string chosen = nameOf(weapons, WeaponChoice::choose(weapons, c.distance, 0.3f, c.saveRounds));
+    const std::string chosen =
+        nameOf(weapons, WeaponChoice::choose(weapons, c.distance, 0.3f, c.saveRounds, c.hitsCount));
     if (std::string(c.expected) == "rifle")
       EXPECT_TRUE(chosen == "AK47" || chosen == "MP4") << chosen;
     else

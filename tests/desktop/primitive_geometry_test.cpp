@@ -22,6 +22,8 @@ TEST(PrimitiveGeometry, ShapesHaveUnitSizeValidTrianglesAndOutwardNormals) {
       {"sphere", [] { return PrimitiveGeometry::sphere(); }, {1, 1, 1}, true},
       {"cylinder", [] { return PrimitiveGeometry::cylinder(); }, {1, 1, 1}, true},
       {"plane", [] { return PrimitiveGeometry::plane(); }, {1, 0, 1}, false},
+      {"coarse sphere", [] { return PrimitiveGeometry::sphere(12, 8); }, {1, 1, 1}, true},
+      {"coarse cylinder", [] { return PrimitiveGeometry::cylinder(12); }, {1, 1, 1}, true},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,8 +51,16 @@ TEST(PrimitiveGeometry, ShapesHaveUnitSizeValidTrianglesAndOutwardNormals) {
                       d = m.vertices[m.indices[t + 2]].position;
       const float area = glm::length(glm::cross(b - a, d - a));
       // The sphere's poles are rows of vertices at one point, so only other shapes are held to this.
-      if (std::string(c.name) != "sphere") {
+      if (std::string(c.name).find("sphere") == std::string::npos) {
         EXPECT_GT(area, 1e-6f) << "triangle " << t / 3;
+      }
+      // Counter-clockwise seen from outside: the winding's normal agrees with the vertices' normals,
+      // so culling back faces removes the far side and never the near one.
+      if (area > 1e-6f) {
+        const glm::vec3 winding = glm::cross(b - a, d - a);
+        const glm::vec3 normal = m.vertices[m.indices[t]].normal + m.vertices[m.indices[t + 1]].normal +
+                                 m.vertices[m.indices[t + 2]].normal;
+        EXPECT_GT(glm::dot(winding, normal), 0.f) << "triangle " << t / 3 << " faces inwards";
       }
     }
   }

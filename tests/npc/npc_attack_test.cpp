@@ -179,7 +179,7 @@ TEST(NPCAttack, AimNearIsExactFarStandingIsRaisedCrouchedOrAtAnNpcIsOnlySpread) 
   }
 }
 
-TEST(NPCAttack, OnlyRobotsGranniesAndSwatSoundTheirWeaponAlwaysAtPointEight) {
+TEST(NPCAttack, RobotsGranniesSwatAndAlliesSoundTheirWeaponAlwaysAtPointEight) {
   struct Case {
     const char* what;
     NpcSetup setup;
@@ -191,6 +191,8 @@ TEST(NPCAttack, OnlyRobotsGranniesAndSwatSoundTheirWeaponAlwaysAtPointEight) {
       {"a granny", {.granny = true}, 0.5f, true},
       {"a swat NPC", {.swat = true}, 0.25f, true},
       {"a robot whose source is silent", {.robot = true}, 0.f, false},
+      {"an ally beside the player (friendly, no kind flag)", {.faction = 1}, 1.f, true},
+      {"a hunter of no listed kind stays silent", {.faction = 3}, 1.f, false},
   };
   for (const Case& c : cases) {
     DamageLevel l;

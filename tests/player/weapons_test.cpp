@@ -1,8 +1,13 @@
 #include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_service.h"
+#include "engine/audio/null_audio_backend.h"
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "game_state/keys.h"
@@ -285,6 +290,88 @@ TEST(RocketLauncher, TheRocketFliesStraightAndBlowsUpAtTheWallItHits) {
       << "the blast where it struck";
   EXPECT_FLOAT_EQ(range.fps->hitPoints, 100.f) << "the shooter stands far from it";
   EXPECT_NE(range.world.find("Explosion"), nullptr) << "the blast shows";
+}
+
+// Every weapon of the rig is heard when it fires, with a clip of its own class that ships as a file, in
+// the player's head at the weapon's volume; a trigger that does not fire makes no sound.
+TEST(WeaponSounds, EachWeaponSoundsItsClassWhenItFiresAndOnlyThen) {
+  struct Case {
+    const char* weapon;
+    const char* clip;
+  } cases[] = {
+      {"Unarmed", "swing_light"},
+      {"Knife", "swing_light"},
+      {"M1911", "pistol_fire"},
+      {"Shotgun", "shotgun_fire"},
+      {"MP5", "smg_fire"},
+      {"AK47", "rifle_fire"},
+      {"MP4", "carbine_fire"},
+      {"Sniper", "sniper_fire"},
+      {"Bow", "bow_release"},
+      {"Katana", "swing_blade"},
+      {"FragGrenade", "grenade_throw"},
+      {"Shield", "swing_heavy"},
+      {"Baseball", "swing_heavy"},
+      {"Minigun", "minigun_fire"},
+      {"Rpg", "rocket_fire"},
+  };
+  test::PlayerRange range;
+  auto& recorder = static_cast<NullAudioBackend&>(range.world.service<AudioService>()->backend());
+  std::set<std::string> gunClips;
+  int matched = 0;
+  for (std::size_t i = 0; i < range.weapons->weaponOrder.size(); ++i) {
+    WeaponBehavior* w = range.weapons->weaponAt(static_cast<int>(i));
+    if (!w) continue;
+    const std::string name = w->object().name();
+    const Case* c = nullptr;
+    for (const Case& k : cases)
+      if (name == k.weapon) c = &k;
+    if (!c) continue;
+    SCOPED_TRACE(name);
+    ++matched;
+    EXPECT_EQ(w->fireSound, c->clip);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SMASHDOWN_SOURCE_CONTENT) / "sounds" /
+                                        (std::string(c->clip) + ".wav")));
+    range.arm(static_cast<int>(i));
+    w->ammo = w->bulletsLeft = std::max(w->bulletsPerClip, 1);
+    range.run(1.f);
+    recorder.takeNewPlays();
+    ASSERT_TRUE(w->Fire());
+    range.world.step(test::kFrame);
+    int heard = 0;
+    for (const AudioPlayRecord& p : recorder.takeNewPlays()) {
+      if (p.clip != c->clip) continue;
+      ++heard;
+      EXPECT_NEAR(p.volume, w->fireVolume, 1e-4f);
+      EXPECT_FLOAT_EQ(p.settings.spatialBlend, 0.f) << "the player's own weapon is not placed in the world";
+    }
+    EXPECT_EQ(heard, 1);
+    // At once again: the weapon is still cycling (or reloading), so nothing fires and nothing is heard.
+    if (!w->Fire()) {
+      range.world.step(test::kFrame);
+      for (const AudioPlayRecord& p : recorder.takeNewPlays()) EXPECT_NE(p.clip, c->clip);
+    }
+    if (!w->isMelee() && !w->isThrown()) gunClips.insert(c->clip);
+  }
+  EXPECT_EQ(matched, static_cast<int>(std::size(cases))) << "every listed weapon is in the rig";
+  EXPECT_EQ(gunClips.size(), 9u) << "each gun and launcher class has a voice of its own";
+}
+
+TEST(WeaponSounds, AnEmptyGunReloadsInSilenceAndARoundFromTheTriggerIsHeard) {
+  test::PlayerRange range;
+  auto& recorder = static_cast<NullAudioBackend&>(range.world.service<AudioService>()->backend());
+  WeaponBehavior& pistol = range.arm(2);
+  pistol.bulletsLeft = 0;
+  range.run(0.5f);
+  recorder.takeNewPlays();
+  range.press(InputAction::Fire);
+  EXPECT_TRUE(pistol.reloading);
+  for (const AudioPlayRecord& p : recorder.takeNewPlays()) EXPECT_NE(p.clip, pistol.fireSound);
+  range.run(pistol.reloadTime + 0.1f);
+  range.press(InputAction::Fire);
+  int heard = 0;
+  for (const AudioPlayRecord& p : recorder.takeNewPlays()) heard += p.clip == pistol.fireSound;
+  EXPECT_EQ(heard, 1);
 }
 
 }  // namespace

@@ -978,9 +978,11 @@ def lifebar(kind):
     h = kind.body.height() + 0.25
     return obj("LifeBar", (0, h, 0), None, None, [
         obj("Back", None, None, [mesh("box", (0.62, 0.09, 0.01), "#202020")]),
-        obj("Fill", (0, 0, 0.01), None, [
+        # The fill sits in the middle of the back and is thicker than it, so it shows on whichever side
+        # the bar turns to; its mesh is cut to the image's fill amount.
+        obj("Fill", None, None, [
             {"type": "UiImage", "color": "#E02020", "filled": True, "fillAmount": 1, "raycastTarget": False},
-            mesh("box", (0.58, 0.06, 0.01), "#E02020")]),
+            mesh("box", (0.58, 0.06, 0.03), "#E02020")]),
     ])
 
 

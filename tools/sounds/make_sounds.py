@@ -555,6 +555,66 @@ SOUNDS.update({
 })
 
 
+# --- the player's weapons ----------------------------------------------------------------------------------
+
+def swish(s, rng):
+    """A blade, bat or arm cutting the air: band-passed noise that swells and fades, its pitch sliding."""
+    seconds = s.get("seconds", 0.25)
+    n = int(seconds * RATE)
+    raw = noise(rng, seconds)
+    lo, hi = s.get("low", 600), s.get("high", 1800)
+    # The band sweeps up then down as the swing passes the ear; done in short blocks of a fixed filter.
+    out = []
+    block = 256
+    for start in range(0, n, block):
+        t = start / max(1, n - 1)
+        f = lo + (hi - lo) * math.sin(math.pi * t)
+        out.extend(resonator(raw[start:start + block], f, s.get("width", 500)))
+    out = gain_curve(out, lambda t: math.sin(math.pi * min(1.0, t * 1.1)) ** 2)
+    return envelope([3.0 * v for v in out], 0.002, 0.03)
+
+
+def twang(s, rng):
+    """A bow string let go: a plucked tone dying fast, over the thump of the limbs."""
+    seconds = s.get("seconds", 0.45)
+    pitch = s.get("pitch", 150)
+    string = decay(mix(tone(lambda t: pitch * (1 + 0.04 * (1 - t)), seconds, "saw"),
+                       [0.5 * v for v in tone(lambda t: pitch * 2.01, seconds, "sine")]), s.get("ring", 0.25))
+    thump = decay(lowpass(noise(rng, seconds), 300), 0.04)
+    return envelope(mix([0.6 * v for v in lowpass(string, 2500)], [2.0 * v for v in thump]), 0.001, 0.05)
+
+
+def launch(s, rng):
+    """A rocket leaving the tube: a hard pop, then a roaring rush of noise that rises and thins."""
+    seconds = s.get("seconds", 0.9)
+    pop = decay(tone(lambda t: 70 * (1 - 0.5 * t), seconds, "sine"), 0.08)
+    rush = gain_curve(lowpass(noise(rng, seconds), s.get("roar", 1500)),
+                      lambda t: min(1.0, t * 8.0) * (1 - t) ** 1.5)
+    hiss = gain_curve(highpass(noise(rng, seconds), 3000), lambda t: 0.3 * (1 - t) ** 3)
+    return envelope(mix([1.5 * v for v in pop], [1.2 * v for v in rush], hiss), 0.0005, 0.08)
+
+
+RECIPES.update({f.__name__: f for f in (swish, twang, launch)})
+
+SOUNDS.update({
+    # Player guns, one voice per class: the bigger the round, the lower the boom and the longer the tail.
+    "pistol_fire": ("gunshot", {"boom": 150, "crack": 0.03, "boomDecay": 0.08, "seconds": 0.35}),
+    "smg_fire": ("gunshot", {"boom": 170, "crack": 0.02, "boomDecay": 0.05, "seconds": 0.22}),
+    "rifle_fire": ("gunshot", {"boom": 105, "crack": 0.04, "boomDecay": 0.12, "seconds": 0.45}),
+    "carbine_fire": ("gunshot", {"boom": 125, "crack": 0.03, "boomDecay": 0.1, "seconds": 0.38}),
+    "shotgun_fire": ("gunshot", {"boom": 65, "crack": 0.07, "boomDecay": 0.25, "seconds": 0.75}),
+    "sniper_fire": ("gunshot", {"boom": 55, "crack": 0.06, "boomDecay": 0.35, "seconds": 1.1}),
+    "minigun_fire": ("gunshot", {"boom": 190, "crack": 0.015, "boomDecay": 0.03, "seconds": 0.12}),
+    "rocket_fire": ("launch", {"roar": 1400, "seconds": 0.9}),
+    "bow_release": ("twang", {"pitch": 140, "ring": 0.2, "seconds": 0.45}),
+    # Swings and throws.
+    "swing_light": ("swish", {"low": 900, "high": 2600, "width": 600, "seconds": 0.18}),
+    "swing_blade": ("swish", {"low": 1400, "high": 4200, "width": 700, "seconds": 0.28}),
+    "swing_heavy": ("swish", {"low": 300, "high": 900, "width": 300, "seconds": 0.32}),
+    "grenade_throw": ("swish", {"low": 450, "high": 1300, "width": 400, "seconds": 0.4}),
+})
+
+
 def render(name):
     recipe, settings = SOUNDS[name]
     rng = random.Random(zlib.crc32(name.encode()))

@@ -27,6 +27,9 @@ class DesktopPresenter {
   void draw(World& world, const std::vector<UiDrawItem>& layout, int width, int height, float pointerX,
             float pointerY);
 
+  // What the 3D pass drew last frame.
+  const SceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
+
   // The NPC debug view (F3) over the scene.
   void setDebugView(bool on) { debugView_ = on; }
   bool debugView() const { return debugView_; }

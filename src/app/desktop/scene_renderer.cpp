@@ -9,6 +9,7 @@
 #include "app/desktop/texture_cache.h"
 #include "app/desktop/ui_renderer.h"
 #include "engine/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/mesh_view.h"
 #include "engine/render/render_texture.h"
 #include "engine/scene_object.h"
@@ -22,18 +23,22 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
-uniform mat4 model;
+layout(location = 3) in mat4 model;          // per instance, locations 3 to 6
+layout(location = 7) in mat3 normalMatrix;   // per instance, locations 7 to 9
+layout(location = 10) in vec4 color;         // per instance
 uniform mat4 viewProjection;
-uniform mat3 normalMatrix;
+uniform mat4 flatten;  // identity, or the squash onto the ground for shadows
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec2 fragUv;
+out vec4 baseColor;
 void main() {
   vec4 p = model * vec4(position, 1.0);
   worldPosition = p.xyz;
   worldNormal = normalMatrix * normal;
   fragUv = vec2(uv.x, 1.0 - uv.y);
-  gl_Position = viewProjection * p;
+  baseColor = color;
+  gl_Position = viewProjection * (flatten * p);
 }
 )";
 
@@ -41,7 +46,7 @@ const char* kFragmentShader = R"(#version 330 core
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec2 fragUv;
-uniform vec4 color;
+in vec4 baseColor;
 uniform vec3 lightDirection;  // where the light travels
 uniform vec3 lightColor;
 uniform vec3 ambient;
@@ -50,13 +55,19 @@ uniform vec3 fogColor;
 uniform vec2 fogRange;  // start, end
 uniform bool textured;
 uniform bool unlit;
+uniform bool shadow;
+uniform vec4 shadeColor;
 uniform sampler2D picture;
 out vec4 outColor;
 void main() {
+  if (shadow) {
+    outColor = shadeColor;
+    return;
+  }
   vec3 n = normalize(worldNormal);
   // Primitives are drawn from both sides: light the side that faces the viewer.
   if (dot(n, cameraPosition - worldPosition) < 0.0) n = -n;
-  vec4 base = color;
+  vec4 base = baseColor;
   if (textured) base *= texture(picture, fragUv);
   float distance = length(worldPosition - cameraPosition);
   float fog = clamp((distance - fogRange.x) / max(fogRange.y - fogRange.x, 0.001), 0.0, 1.0);
@@ -72,11 +83,12 @@ void main() {
 }
 )";
 
-// One triangle that covers the whole target, its corners made from the vertex number (no buffer).
+// One rectangle over the whole target, its corners made from the vertex number (no buffer), that copies
+// the smaller picture onto it.
 const char* kUpscaleVertexShader = R"(#version 330 core
 out vec2 fragUv;
 void main() {
-  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vec2 corner = vec2(gl_VertexID & 1, (gl_VertexID >> 1) & 1);
   fragUv = corner;
   gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -85,7 +97,7 @@ const char* kUpscaleFragmentShader = R"(#version 330 core
 in vec2 fragUv;
 uniform sampler2D picture;
 out vec4 outColor;
-void main() { outColor = vec4(texture(picture, fragUv).rgb, 1.0); }
+void main() { outColor = texture(picture, fragUv); }
 )";
 
 glm::vec3 rgb(const Color& c) {
@@ -103,6 +115,11 @@ SceneRenderer::~SceneRenderer() {
   if (colorTexture_) glDeleteTextures(1, &colorTexture_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
+  for (PictureTarget& p : pictures_) {
+    if (p.framebuffer) glDeleteFramebuffers(1, &p.framebuffer);
+    if (p.color) glDeleteTextures(1, &p.color);
+    if (p.depth) glDeleteRenderbuffers(1, &p.depth);
+  }
 }
 
 SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
@@ -126,6 +143,11 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  // The instance attributes advance once per instance; where they point is set at each draw.
+  for (GLuint location = 3; location <= 10; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   return m;
@@ -136,10 +158,10 @@ bool SceneRenderer::init(std::string& error) {
     error = program_.error();
     return false;
   }
-  modelUniform_ = program_.uniform("model");
   viewProjectionUniform_ = program_.uniform("viewProjection");
-  normalMatrixUniform_ = program_.uniform("normalMatrix");
-  colorUniform_ = program_.uniform("color");
+  flattenUniform_ = program_.uniform("flatten");
+  shadowUniform_ = program_.uniform("shadow");
+  shadeColorUniform_ = program_.uniform("shadeColor");
   lightDirectionUniform_ = program_.uniform("lightDirection");
   lightColorUniform_ = program_.uniform("lightColor");
   ambientUniform_ = program_.uniform("ambient");
@@ -156,12 +178,21 @@ bool SceneRenderer::init(std::string& error) {
   upscaleSamplerUniform_ = upscale_.uniform("picture");
   glGenVertexArrays(1, &emptyVao_);
   if (!fx_.init(error)) return false;
-  meshes_[0] = upload(PrimitiveGeometry::box());
-  meshes_[1] = upload(PrimitiveGeometry::sphere());
-  meshes_[2] = upload(PrimitiveGeometry::cylinder());
-  meshes_[3] = upload(PrimitiveGeometry::plane());
+  instanceStream_.init(kInstancesPerUpload * sizeof(Instance));
+  meshes_[kBox] = upload(PrimitiveGeometry::box());
+  meshes_[kSphere] = upload(PrimitiveGeometry::sphere());
+  meshes_[kCylinder] = upload(PrimitiveGeometry::cylinder());
+  meshes_[kPlane] = upload(PrimitiveGeometry::plane());
+  meshes_[kCoarseSphere] = upload(PrimitiveGeometry::sphere(10, 7));
+  meshes_[kCoarseCylinder] = upload(PrimitiveGeometry::cylinder(10));
   meshViews_.reserve(1024);
   texts_.reserve(128);
+  items_.reserve(4096);
+  shadowItems_.reserve(4096);
+  gathered_.reserve(4096);
+  ordered_.reserve(8192);
+  runs_.reserve(256);
+  shadowRuns_.reserve(64);
   return true;
 }
 
@@ -191,6 +222,12 @@ static void allocateTarget(GLuint& framebuffer, GLuint& color, GLuint& depth, in
 void SceneRenderer::ensureTarget(int width, int height) {
   if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return;
   allocateTarget(framebuffer_, colorTexture_, depthBuffer_, width, height);
+  // Each picture pixel becomes a block of window pixels: a filtered stretch would cost the software
+  // rasteriser about as much as the pixels the smaller picture saved.
+  glBindTexture(GL_TEXTURE_2D, colorTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
   targetWidth_ = width;
   targetHeight_ = height;
 }
@@ -216,6 +253,9 @@ GLuint SceneRenderer::pictureFor(const SceneObject& object) const {
 void SceneRenderer::setViewUniforms(const CameraView& view, const Color& sky, const QualityPreset& preset) {
   program_.use();
   glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
+  const glm::mat4 identity(1.f);
+  glUniformMatrix4fv(flattenUniform_, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniform1i(shadowUniform_, 0);
   glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(lightDirection_));
   glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor_));
   glUniform3fv(ambientUniform_, 1, glm::value_ptr(ambient_));
@@ -224,6 +264,245 @@ void SceneRenderer::setViewUniforms(const CameraView& view, const Color& sky, co
   glUniform2f(fogRangeUniform_, preset.drawDistance * 0.4f, preset.drawDistance);
   glUniform1i(samplerUniform_, 0);
   glUniform1i(unlitUniform_, 0);
+}
+
+namespace {
+// Solid shapes group by face rule, picture and mesh (fewer, larger draws) and run near to far inside a
+// group; see-through ones run far to near whatever they are; glowing ones only group.
+bool drawsBefore(const auto& a, const auto& b) {
+  if (a.pass != b.pass) return a.pass < b.pass;
+  if (a.pass == decltype(a.pass)::Translucent && a.depth != b.depth) return a.depth > b.depth;
+  if (a.faces != b.faces) return a.faces < b.faces;
+  if (a.texture != b.texture) return a.texture < b.texture;
+  if (a.mesh != b.mesh) return a.mesh < b.mesh;
+  return a.depth < b.depth;
+}
+}  // namespace
+
+void SceneRenderer::collect(World& world, TextureCache& textures, const CameraView& view, int viewportHeight,
+                            bool solidOnly, bool shadows, bool upsideDown) {
+  items_.clear();
+  shadowItems_.clear();
+  gathered_.clear();
+  ordered_.clear();
+  runs_.clear();
+  shadowRuns_.clear();
+  windowLive_ = false;
+  windowCount_ = 0;
+  Stats stats;
+
+  // Shadows fall on the ground, the largest plane of the scene, from a light that does not graze it
+  // (grazing light would stretch them without end).
+  const MeshView* ground = nullptr;
+  float groundY = 0.f;
+  if (shadows && lightDirection_.y <= -0.2f) {
+    float groundArea = 0.f;
+    for (const MeshView* mesh : meshViews_) {
+      if (!mesh->enabled() || mesh->worldShape().shape != PrimitiveShape::Plane) continue;
+      const glm::vec3 scale = mesh->object().placement().lossyScale();
+      const float area = std::abs(mesh->size.x * scale.x * mesh->size.z * scale.z);
+      if (area > groundArea) ground = mesh, groundArea = area;
+    }
+  }
+  if (ground) {
+    groundY = ground->object().placement().position().y + ground->offset.y;
+    // p' = p - L (p.y - h) / L.y
+    const glm::vec3 l = lightDirection_;
+    flatten_ = glm::mat4(1.f);
+    flatten_[1][0] = -l.x / l.y;
+    flatten_[1][1] = 0.f;
+    flatten_[1][2] = -l.z / l.y;
+    flatten_[3][0] = groundY * l.x / l.y;
+    flatten_[3][1] = groundY;
+    flatten_[3][2] = groundY * l.z / l.y;
+  }
+  // A shadow reaches at most 1 / |L.y| times as far as what casts it.
+  const float shadowStretch = ground ? 1.f / std::abs(lightDirection_.y) : 1.f;
+
+  const glm::mat4 viewProjection = view.projection * view.view;
+  const Frustum frustum = Frustum::of(viewProjection);
+  // Pixels a metre spans at one metre of depth: below a few dozen pixels a coarse ball looks the same.
+  const float pixelsPerMetre = view.projection[1][1] * static_cast<float>(viewportHeight) * 0.5f;
+  constexpr float kCoarseBelowPixels = 18.f;
+  const glm::vec3 forward = -glm::vec3(view.view[0][2], view.view[1][2], view.view[2][2]);
+
+  for (MeshView* mesh : meshViews_) {
+    if (!mesh->enabled() || mesh->color.a <= 0.f) continue;
+    const Pass pass = mesh->glow ? Pass::Glow : (mesh->color.a < 0.999f ? Pass::Translucent : Pass::Solid);
+    if (solidOnly && pass != Pass::Solid) continue;
+    ++stats.meshViews;
+    const MeshWorldShape& shape = mesh->worldShape();
+    const bool visible = frustum.intersectsSphere(shape.centre, shape.radius);
+    // Only what stands above the ground casts: the floor slabs themselves would cover it all.
+    const bool casts = ground && pass == Pass::Solid && mesh->castShadows && mesh != ground &&
+                       shape.shape != PrimitiveShape::Plane &&
+                       mesh->object().placement().position().y + mesh->offset.y > groundY + 0.05f;
+    if (!visible) ++stats.culled;
+    if (!visible && !casts) continue;
+
+    GLuint texture = 0;
+    if (visible) {
+      texture = mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
+      // A screen showing what a camera sees this frame.
+      if (!pictures_.empty())
+        if (const GLuint picture = pictureFor(mesh->object())) texture = picture;
+    }
+    const glm::vec4 color{mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
+    for (int i = 0; i < shape.partCount; ++i) {
+      const MeshPart& part = shape.parts[static_cast<std::size_t>(i)];
+      const float depth = glm::dot(part.centre - view.position, forward);
+      std::uint8_t index = kBox;
+      switch (part.shape) {
+        case PrimitiveShape::Sphere:
+        case PrimitiveShape::Cylinder: {
+          const bool coarse =
+              part.radius * pixelsPerMetre < kCoarseBelowPixels * std::max(depth, view.nearClip);
+          if (part.shape == PrimitiveShape::Sphere)
+            index = coarse ? kCoarseSphere : kSphere;
+          else
+            index = coarse ? kCoarseCylinder : kCylinder;
+          break;
+        }
+        case PrimitiveShape::Plane:
+          index = kPlane;
+          break;
+        default:
+          index = kBox;
+          break;
+      }
+      const auto instance = static_cast<std::uint32_t>(gathered_.size());
+      gathered_.push_back({part.model, part.normalMatrix, color});
+      if (visible) {
+        // A closed solid seen from outside shows only its front; from inside (or see-through) both sides.
+        Faces faces = Faces::Both;
+        const bool closed = part.shape != PrimitiveShape::Plane;
+        const bool outside = glm::length(view.position - part.centre) > part.radius + view.nearClip * 2.f;
+        if (pass == Pass::Solid && closed && outside)
+          // The view turns scene space (+z forward) into clip space (-z forward), a mirror: shapes wound
+          // counter-clockwise seen from outside reach the screen clockwise, unless mirrored once more.
+          faces = part.mirrored != upsideDown ? Faces::CounterClockwise : Faces::Clockwise;
+        items_.push_back({pass, index, faces, texture, depth, instance});
+        ++stats.parts;
+      }
+      if (casts) {
+        const glm::vec3 onGround = glm::vec3(flatten_ * glm::vec4(part.centre, 1.f));
+        if (frustum.intersectsSphere(onGround, part.radius * shadowStretch))
+          shadowItems_.push_back({Pass::Solid, index, Faces::Both, 0, 0.f, instance});
+      }
+    }
+  }
+
+  // Instances in drawing order, then runs of what one call can draw.
+  std::sort(items_.begin(), items_.end(),
+            [](const DrawItem& a, const DrawItem& b) { return drawsBefore(a, b); });
+  std::sort(shadowItems_.begin(), shadowItems_.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  auto order = [&](const std::vector<DrawItem>& items, std::vector<Run>& runs) {
+    for (const DrawItem& item : items) {
+      const auto at = static_cast<std::uint32_t>(ordered_.size());
+      ordered_.push_back(gathered_[item.instance]);
+      if (!runs.empty()) {
+        Run& last = runs.back();
+        if (last.pass == item.pass && last.mesh == item.mesh && last.faces == item.faces &&
+            last.texture == item.texture) {
+          ++last.count;
+          continue;
+        }
+      }
+      runs.push_back({item.pass, item.mesh, item.faces, item.texture, at, 1});
+    }
+  };
+  order(items_, runs_);
+  order(shadowItems_, shadowRuns_);
+  stats.drawCalls = runs_.size() + shadowRuns_.size();
+  stats_ = stats;
+}
+
+void SceneRenderer::drawInstances(std::uint8_t mesh, std::uint32_t first, std::uint32_t count) {
+  const GpuMesh& m = meshes_[mesh];
+  glBindVertexArray(m.vao);
+  while (count > 0) {
+    if (!windowLive_ || first < windowFirst_ || first >= windowFirst_ + windowCount_) {
+      // The next window of instances: fence the draws that read the last one, then write it.
+      if (windowLive_) instanceStream_.fence();
+      windowFirst_ = first;
+      windowCount_ = static_cast<std::uint32_t>(
+          std::min<std::size_t>(kInstancesPerUpload, ordered_.size() - static_cast<std::size_t>(first)));
+      windowOffset_ = instanceStream_.write(&ordered_[first], windowCount_ * sizeof(Instance));
+      windowLive_ = true;
+    }
+    const std::uint32_t n = std::min(count, windowFirst_ + windowCount_ - first);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceStream_.buffer());
+    const std::size_t base =
+        windowOffset_ + static_cast<std::size_t>(first - windowFirst_) * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(
+          3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+    for (GLuint column = 0; column < 3; ++column)
+      glVertexAttribPointer(
+          7 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          reinterpret_cast<void*>(base + offsetof(Instance, normalMatrix) + column * sizeof(glm::vec3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+    first += n;
+    count -= n;
+  }
+}
+
+void SceneRenderer::finishInstances() {
+  if (windowLive_) instanceStream_.fence();
+  windowLive_ = false;
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::drawRuns(Pass pass) {
+  Faces faces = Faces::Both;
+  glDisable(GL_CULL_FACE);
+  for (const Run& run : runs_) {
+    if (run.pass != pass) continue;
+    if (run.faces != faces) {
+      faces = run.faces;
+      if (faces == Faces::Both) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(faces == Faces::CounterClockwise ? GL_CCW : GL_CW);
+      }
+    }
+    glUniform1i(texturedUniform_, run.texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    drawInstances(run.mesh, run.first, run.count);
+  }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::drawShadows() {
+  if (shadowRuns_.empty()) return;
+  const glm::vec4 shade{0.f, 0.f, 0.f, 0.35f};
+  glUniformMatrix4fv(flattenUniform_, 1, GL_FALSE, glm::value_ptr(flatten_));
+  glUniform1i(shadowUniform_, 1);
+  glUniform4fv(shadeColorUniform_, 1, glm::value_ptr(shade));
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.f, -4.f);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, 0, 0xff);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  for (const Run& run : shadowRuns_) drawInstances(run.mesh, run.first, run.count);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  const glm::mat4 identity(1.f);
+  glUniformMatrix4fv(flattenUniform_, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniform1i(shadowUniform_, 0);
 }
 
 void SceneRenderer::drawRenderTextures(World& world, TextureCache& textures, const QualityPreset& preset) {
@@ -258,8 +537,9 @@ void SceneRenderer::drawRenderTextures(World& world, TextureCache& textures, con
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    drawMeshes(world, textures, Pass::Solid);
-    glBindVertexArray(0);
+    collect(world, textures, pictureView, h, true, false, true);
+    drawRuns(Pass::Solid);
+    finishInstances();
     picture->drawn = true;
   }
   // Targets whose texture went away give their GL objects back.
@@ -282,6 +562,7 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
     glViewport(0, 0, windowWidth, windowHeight);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_ = {};
     return;
   }
   const QualityPreset& preset = world.quality().preset();
@@ -319,29 +600,27 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   const CameraView view =
       CameraView::of(*camera, static_cast<float>(width) / static_cast<float>(height), preset);
 
-  const glm::vec3 lightDirection = lightDirection_, lightColor = lightColor_, ambient = ambient_;
+  collect(world, textures, view, height, false, preset.shadows, false);
   setViewUniforms(view, sky, preset);
   glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  drawMeshes(world, textures, Pass::Solid);
-  if (preset.shadows) drawShadows(lightDirection);
+  drawRuns(Pass::Solid);
+  drawShadows();
   // See-through shapes after the solid ones, so what stands behind them is already there.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawMeshes(world, textures, Pass::Translucent);
+  drawRuns(Pass::Translucent);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 
   // Marks and particles; cheaper presets draw a share of the particles.
-  const float particleShare =
-      preset.resolutionScale < 0.6f ? 0.5f : (preset.resolutionScale < 0.9f ? 0.75f : 1.f);
-  fx_.draw(world, view, lightDirection, lightColor, ambient, rgb(sky), preset.drawDistance * 0.4f,
+  const float particleShare = std::clamp(preset.particleShare, 0.f, 1.f);
+  fx_.draw(world, view, lightDirection_, lightColor_, ambient_, rgb(sky), preset.drawDistance * 0.4f,
            preset.drawDistance, particleShare);
 
   // Glowing shapes last, added to what is behind them.
@@ -350,17 +629,17 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glDepthMask(GL_FALSE);
-  drawMeshes(world, textures, Pass::Glow);
+  drawRuns(Pass::Glow);
   glUniform1i(unlitUniform_, 0);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glBindVertexArray(0);
+  finishInstances();
 
   drawTexts(world, view, width, height, texts);
 
   if (offscreen) {
-    // Stretched with a textured triangle of our own: the driver's blit goes through a general path
+    // Stretched with a textured rectangle of our own: the driver's blit goes through a general path
     // that saves and restores its whole state around one more pass.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
@@ -371,127 +650,11 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
     glEnable(GL_DEPTH_TEST);
   }
   glViewport(0, 0, windowWidth, windowHeight);
-}
-
-template <class Draw>
-void SceneRenderer::forEachPart(const MeshView& mesh, Draw&& draw) {
-  const glm::vec3 size = mesh.size;
-  const glm::mat4 placed = glm::translate(mesh.object().placement().worldMatrix(), mesh.offset);
-  switch (primitiveShapeByName(mesh.shape)) {
-    case PrimitiveShape::Box:
-      draw(meshes_[0], glm::scale(placed, size));
-      break;
-    case PrimitiveShape::Sphere:
-      draw(meshes_[1], glm::scale(placed, size));
-      break;
-    case PrimitiveShape::Cylinder:
-      draw(meshes_[2], glm::scale(placed, size));
-      break;
-    case PrimitiveShape::Plane:
-      draw(meshes_[3], glm::scale(placed, size));
-      break;
-    case PrimitiveShape::Capsule: {
-      // A body cylinder between two round caps as wide as the capsule.
-      const float capHeight = std::min(std::max(size.x, size.z), size.y);
-      const float body = std::max(size.y - capHeight, 0.f);
-      if (body > 0.f) draw(meshes_[2], glm::scale(placed, {size.x, body, size.z}));
-      for (const float end : {-0.5f, 0.5f})
-        draw(meshes_[1],
-             glm::scale(glm::translate(placed, {0.f, end * body, 0.f}), {size.x, capHeight, size.z}));
-      break;
-    }
-  }
-}
-
-void SceneRenderer::drawMeshes(World& world, TextureCache& textures, Pass pass) {
-  for (MeshView* mesh : meshViews_) {
-    if (!mesh->enabled() || mesh->color.a <= 0.f) continue;
-    const Pass own = mesh->glow ? Pass::Glow : (mesh->color.a < 0.999f ? Pass::Translucent : Pass::Solid);
-    if (own != pass) continue;
-    const glm::vec4 color{mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
-    GLuint texture =
-        mesh->texture.empty() ? 0 : textures.find(mesh->texture, "textures", nullptr, world.log());
-    // A screen showing what a camera sees this frame.
-    if (!pictures_.empty())
-      if (const GLuint picture = pictureFor(mesh->object())) texture = picture;
-    forEachPart(*mesh, [&](const GpuMesh& part, const glm::mat4& model) {
-      drawPrimitive(part, model, color, texture);
-    });
-  }
-}
-
-void SceneRenderer::drawShadows(const glm::vec3& lightDirection) {
-  // Light that grazes the ground would stretch shadows without end.
-  if (lightDirection.y > -0.2f) return;
-  // The ground is the largest plane of the scene.
-  const MeshView* ground = nullptr;
-  float groundArea = 0.f;
-  for (const MeshView* mesh : meshViews_) {
-    if (!mesh->enabled() || primitiveShapeByName(mesh->shape) != PrimitiveShape::Plane) continue;
-    const glm::vec3 scale = mesh->object().placement().lossyScale();
-    const float area = std::abs(mesh->size.x * scale.x * mesh->size.z * scale.z);
-    if (area > groundArea) ground = mesh, groundArea = area;
-  }
-  if (!ground) return;
-  const float groundY = ground->object().placement().position().y + ground->offset.y;
-
-  // Moves every point along the light onto the ground: p' = p - L (p.y - h) / L.y.
-  glm::mat4 flatten(1.f);
-  flatten[1][0] = -lightDirection.x / lightDirection.y;
-  flatten[1][1] = 0.f;
-  flatten[1][2] = -lightDirection.z / lightDirection.y;
-  flatten[3][0] = groundY * lightDirection.x / lightDirection.y;
-  flatten[3][1] = groundY;
-  flatten[3][2] = groundY * lightDirection.z / lightDirection.y;
-
-  const glm::vec4 shade{0.f, 0.f, 0.f, 0.35f};
-  const glm::mat3 identity(1.f);
-  glUniformMatrix3fv(normalMatrixUniform_, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniform4fv(colorUniform_, 1, glm::value_ptr(shade));
-  glUniform1i(texturedUniform_, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1.f, -4.f);
-  glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_EQUAL, 0, 0xff);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-  for (const MeshView* mesh : meshViews_) {
-    if (!mesh->enabled() || mesh->color.a < 0.999f || mesh->glow || !mesh->castShadows || mesh == ground)
-      continue;
-    if (primitiveShapeByName(mesh->shape) == PrimitiveShape::Plane) continue;
-    // Only what stands above the ground casts: the floor slabs themselves would cover it all.
-    if (mesh->object().placement().position().y + mesh->offset.y <= groundY + 0.05f) continue;
-    forEachPart(*mesh, [&](const GpuMesh& part, const glm::mat4& model) {
-      const glm::mat4 flat = flatten * model;
-      glUniformMatrix4fv(modelUniform_, 1, GL_FALSE, glm::value_ptr(flat));
-      glBindVertexArray(part.vao);
-      glDrawElements(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_INT, nullptr);
-    });
-  }
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-}
-
-void SceneRenderer::drawPrimitive(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color,
-                                  GLuint texture) {
-  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-  glUniformMatrix4fv(modelUniform_, 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(normalMatrixUniform_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  glUniform4fv(colorUniform_, 1, glm::value_ptr(color));
-  glUniform1i(texturedUniform_, texture ? 1 : 0);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glBindVertexArray(mesh.vao);
-  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
 void SceneRenderer::drawTexts(World& world, const CameraView& view, int width, int height,

@@ -16,7 +16,8 @@ PhysicsBodySlot* PhysicsWorld::Impl::bodySlotOf(const SceneObject& object) {
 
 // The object whose cluster the body belongs in, or null when it keeps a body of its own.
 SceneObject* PhysicsWorld::Impl::clusterParentOf(const PhysicsBodySlot& slot) {
-  if (!slot.kinematic || slot.children.empty()) return nullptr;
+  // A body with joints keeps its own Bullet body: the joints hold on to that one.
+  if (!slot.kinematic || slot.children.empty() || slot.rigid->getNumConstraintRefs() > 0) return nullptr;
   SceneObject* parent = slot.body->object().parent();
   if (!parent || parent->get<PhysicsBody>()) return nullptr;
   return parent;
@@ -117,7 +118,9 @@ void PhysicsWorld::Impl::rebuildCluster(PhysicsClusterSlot& cluster) {
   while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   cluster.children.clear();
   cluster.offsets.clear();
-  const Placement& parent = cluster.parent->placement();
+  const SceneObject* parentObject = cluster.parent.get();
+  if (!parentObject) return;  // its members regroup at the next sync
+  const Placement& parent = parentObject->placement();
   cluster.scale = parent.lossyScale();
   cluster.poseCount = parent.changeCount();
   cluster.layerBits = 0;
@@ -151,7 +154,9 @@ void PhysicsWorld::Impl::rebuildCluster(PhysicsClusterSlot& cluster) {
 // Follows the parent's and the members' placements: one world transform, the moved children, and one
 // bounding box for the broadphase.
 void PhysicsWorld::Impl::syncCluster(PhysicsClusterSlot& cluster) {
-  const Placement& parent = cluster.parent->placement();
+  const SceneObject* parentObject = cluster.parent.get();
+  if (!parentObject) return;
+  const Placement& parent = parentObject->placement();
   const bool parentMoved = parent.changeCount() != cluster.poseCount;
   if (parentMoved) {
     cluster.poseCount = parent.changeCount();

@@ -12,6 +12,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collision_shape.h"
+#include "engine/ref.h"
+#include "engine/scene_object.h"
 
 namespace sd {
 
@@ -91,7 +93,7 @@ struct PhysicsBodySlot {
 // object. The broadphase then tracks one box per character instead of one per zone, and the step moves
 // one body. Each member's shapes keep their own child indices, so casts and contacts still name the zone.
 struct PhysicsClusterSlot {
-  SceneObject* parent = nullptr;
+  Ref<SceneObject> parent;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rigid;
   std::vector<PhysicsBodySlot*> members;    // in the order they joined

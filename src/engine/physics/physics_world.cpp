@@ -230,7 +230,7 @@ void PhysicsWorld::Impl::addOwnRigid(PhysicsBodySlot& slot) {
 glm::vec3 PhysicsWorld::Impl::scaleOf(PhysicsShapeSlot& slot) {
   const Placement& p = slot.shape->object().placement();
   if (p.changeCount() == slot.scaleCount) return slot.key.scale;
-  if (slot.body && slot.body->cluster && slot.shape->object().parent() == slot.body->cluster->parent) {
+  if (slot.body && slot.body->cluster && slot.body->cluster->parent == slot.shape->object().parent()) {
     const glm::vec3 scale = slot.body->cluster->scale * p.localScale();
     const glm::vec3 diff = glm::abs(scale - slot.key.scale);
     if (glm::all(glm::lessThanEqual(diff, 1e-5f * glm::max(glm::abs(slot.key.scale), glm::vec3(1.f)))))
@@ -280,7 +280,7 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
   }
   if (slot.cluster) {
     // A member follows its placement through the cluster; moved to another parent, it regroups.
-    if (slot.body->object().parent() != slot.cluster->parent) placeBody(slot);
+    if (!slot.cluster->parent || slot.cluster->parent != slot.body->object().parent()) placeBody(slot);
     return;
   }
   const std::uint64_t count = slot.body->object().placement().changeCount();

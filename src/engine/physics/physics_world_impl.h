@@ -202,7 +202,7 @@ struct PhysicsWorld::Impl {
     if (o->getUserIndex() == kOwnedByBody)
       return &static_cast<PhysicsBodySlot*>(o->getUserPointer())->body->object();
     if (o->getUserIndex() == kOwnedByCluster)
-      return static_cast<PhysicsClusterSlot*>(o->getUserPointer())->parent;
+      return static_cast<PhysicsClusterSlot*>(o->getUserPointer())->parent.get();
     return nullptr;
   }
 

@@ -55,7 +55,7 @@ MeshData PrimitiveGeometry::sphere(int slices, int stacks) {
   for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(stacks); ++j)
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(slices); ++i) {
       const std::uint32_t a = j * row + i, b = a + row;
-      m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
     }
   return m;
 }
@@ -84,8 +84,13 @@ MeshData PrimitiveGeometry::cylinder(int slices) {
                             n,
                             {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
     }
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(slices); ++i)
-      m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+    // Counter-clockwise seen from outside on both caps, as on every face of every shape.
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(slices); ++i) {
+      if (y > 0)
+        m.indices.insert(m.indices.end(), {centre, centre + 2 + i, centre + 1 + i});
+      else
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+    }
   }
   return m;
 }

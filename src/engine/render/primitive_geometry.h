@@ -23,7 +23,8 @@ struct MeshVertex {
 
 // Triangle lists of unit shapes, centred on the origin: a box of extents 1, a sphere of diameter 1, a
 // cylinder of diameter 1 and height 1 along y, and a 1 × 1 plane in x/z facing +y. A MeshView scales them
-// by its size. Built once when the presenter starts.
+// by its size. Built once when the presenter starts. Triangles run counter-clockwise seen from outside,
+// so back faces of the closed shapes can be culled.
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
