@@ -47,6 +47,14 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
   return operator new(size);
 }
+// The library's temporary buffers (stable_sort) take the no-throw form and give it back through delete.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (counting.load(std::memory_order_relaxed)) sd::test::countedAllocation(size);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
 void operator delete(void* p) noexcept {
   std::free(p);
 }
@@ -106,6 +114,9 @@ TEST(SteadyFrames, AllocateNothing) {
       {"", "dust", {{"Map", 0}, {"Level", 3}}},
       {"", "nuke", {{"MapAssault", 1}, {"ModeAssault", 1}}},
       {"", "train", {{"Survival", 1}}},
+      // Patrols and a guard stand in an assault run and with the zombie toggle.
+      {"", "dust", {{"Assault", 1}, {"Level", 2}, {"EasyMODE", 1}}},
+      {"", "italy", {{"Map", 2}, {"Level", 2}, {"Easy", 1}}},
   };
   std::string folder = (std::filesystem::temp_directory_path() / "smashdown-alloc-nav-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);

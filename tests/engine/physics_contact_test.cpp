@@ -151,6 +151,40 @@ TEST_F(PhysicsContactTest, IgnoredPairsReportNothingUntilAllowedAgain) {
   EXPECT_EQ(take(), (Events{"zone: exit npc", "npc: exit zone", "zone: stay other", "other: stay zone"}));
 }
 
+TEST_F(PhysicsContactTest, ADestroyedShapeLeavesItsIgnoredPairsAndOthersKeepTheirs) {
+  SceneObject& zone = object("zone", {0, 0, 0});
+  auto& zoneShape = zone.add<BoxShape>();
+  zoneShape.isTrigger = true;
+  std::vector<SceneObject*> crowd;
+  for (int i = 0; i < 6; ++i) {
+    SceneObject& npc = object("npc" + std::to_string(i), {0.1f * static_cast<float>(i), 0, 0});
+    npc.add<PhysicsBody>().isKinematic = true;
+    physics.ignoreContacts(zoneShape, npc.add<SphereShape>());
+    crowd.push_back(&npc);
+  }
+  step();
+  EXPECT_EQ(take(), Events{});
+  // Ignoring twice and allowing a pair never set change nothing.
+  auto& kept = *crowd[1]->get<SphereShape>();
+  physics.ignoreContacts(kept, zoneShape);
+  EXPECT_TRUE(zoneShape.ignores(kept));
+  physics.ignoreContacts(kept, *crowd[2]->get<SphereShape>(), false);
+  EXPECT_TRUE(zoneShape.ignores(kept));
+
+  world.destroy(*crowd[0]);
+  step();
+  take();
+  // Whatever comes next, wherever it lands in memory, is a shape of its own.
+  SceneObject& late = object("late", {0, 0, 0});
+  late.add<PhysicsBody>().isKinematic = true;
+  auto& lateShape = late.add<SphereShape>();
+  EXPECT_FALSE(zoneShape.ignores(lateShape));
+  step();
+  EXPECT_EQ(take(), (Events{"zone: enter late", "late: enter zone"}));
+  for (std::size_t i = 1; i < crowd.size(); ++i)
+    EXPECT_TRUE(zoneShape.ignores(*crowd[i]->get<SphereShape>()));
+}
+
 TEST_F(PhysicsContactTest, FallingBodyReportsOneCollisionWithPointsAndStopsOnTheFloor) {
   SceneObject& floor = object("floor", {0, -0.5f, 0});
   floor.add<BoxShape>().size = {10, 1, 10};

@@ -32,8 +32,9 @@ class SurvivalArena {
   static constexpr float kFrame = 1.f / 60.f;
   static constexpr float kHalfSize = 50.f;
 
-  // `npcs` zombies; `content` is the shipped content folder.
-  SurvivalArena(int npcs, const std::filesystem::path& content) {
+  // `npcs` zombies; `content` is the shipped content folder. They stand in rings from `nearest` metres
+  // out to `nearest + depth`, spread over that band.
+  SurvivalArena(int npcs, const std::filesystem::path& content, float nearest = 6.f, float depth = 18.f) {
     namespace fs = std::filesystem;
     // A content folder of its own: the shipped templates, sounds and textures, and one scene.
     std::error_code ec;
@@ -54,7 +55,7 @@ class SurvivalArena {
     world.step(kFrame);
     player = CameraControl::mainPlayer(world);
     if (player) player->invulnerable = true;
-    spawn(npcs);
+    spawn(npcs, nearest, depth);
     // The view turns slowly the whole time, as a player looking round would.
     world.input().setAxis(InputAxis::LookX, 0.2f);
   }
@@ -107,15 +108,15 @@ class SurvivalArena {
     return "{\"objects\": [" + objects + "]}";
   }
 
-  void spawn(int npcs) {
+  void spawn(int npcs, float nearest, float depth) {
     SceneObject* model = world.content().templateObject("npc_zombie");
     if (!model) return;
-    // Rings from 6 m out, within the zombies' sight range of the player, every one on the open ground
-    // between the cover.
+    // Rings within the zombies' sight range of the player (by default from 6 m out, every one on the open
+    // ground between the cover).
     const glm::vec3 centre = player->object().placement().position();
     const float golden = 2.39996323f;
     for (int i = 0; i < npcs; ++i) {
-      const float r = 6.f + 18.f * std::sqrt((i + 0.5f) / static_cast<float>(npcs));
+      const float r = nearest + depth * std::sqrt((i + 0.5f) / static_cast<float>(npcs));
       const float a = golden * static_cast<float>(i);
       const glm::vec3 at(centre.x + r * std::cos(a), 0.f, centre.z + r * std::sin(a));
       SceneObject& z = world.instantiate(*model, at, glm::angleAxis(-a, glm::vec3(0, 1, 0)));

@@ -397,6 +397,8 @@ void AnimationPlayer::applyPoses() {
   // The clips that take part this frame (a handful at most), lowest layer first, in clip order within a
   // layer: every part is posed from these alone.
   active_.clear();
+  // Room for every clip at once, so a cross-fade that brings in one more clip allocates nothing.
+  if (active_.capacity() < clips_.size()) active_.reserve(clips_.size());
   for (std::size_t i = 0; i < clips_.size(); ++i) {
     const AnimationClip& c = clips_[i];
     if (!c.playing || c.weight <= 0) continue;

@@ -49,8 +49,10 @@ void CollisionShape::appendWorldTriangles(std::vector<glm::vec3>& vertices, std:
 }
 
 bool CollisionShape::ignores(const CollisionShape& other) const {
-  return std::any_of(ignored_.begin(), ignored_.end(),
-                     [&](const Ref<CollisionShape>& r) { return r == &other; });
+  // In the physics, straight there (contact filters ask this); out of it, through the world's service.
+  const PhysicsWorld* physics =
+      physics_ ? physics_ : const_cast<CollisionShape*>(this)->world().service<PhysicsWorld>();
+  return physics && physics->ignoring(*this, other);
 }
 
 void CollisionShape::onEnable() {
@@ -63,15 +65,7 @@ void CollisionShape::onDisable() {
 
 void CollisionShape::onDestroy() {
   if (physics_) physics_->removeShape(*this);
-  for (auto& partner : ignored_) {
-    CollisionShape* other = partner.get();
-    if (!other) continue;
-    auto& list = other->ignored_;
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [&](const Ref<CollisionShape>& r) { return r == this; }),
-        list.end());
-  }
-  ignored_.clear();
+  if (auto* physics = world().service<PhysicsWorld>()) physics->forgetIgnoredPairs(*this);
 }
 
 }  // namespace sd

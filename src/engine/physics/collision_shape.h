@@ -61,7 +61,8 @@ class CollisionShape : public Component {
   // `vertices`, so the vertices already there are allowed for.
   virtual void appendLocalTriangles(std::vector<glm::vec3>&, std::vector<int>&) const {}
 
-  // Whether contacts between this shape and `other` are ignored (PhysicsWorld::ignoreContacts).
+  // Whether contacts between this shape and `other` are ignored (PhysicsWorld::ignoreContacts of the
+  // world's physics).
   bool ignores(const CollisionShape& other) const;
 
   void onEnable() override;
@@ -73,8 +74,6 @@ class CollisionShape : public Component {
   glm::vec3 worldScale() const;
   PhysicsWorld* physics_ = nullptr;
   PhysicsShapeSlot* slot_ = nullptr;
-  // Partners whose contacts with this shape are ignored; kept on both shapes, dropped when one dies.
-  std::vector<Ref<CollisionShape>> ignored_;
 };
 
 }  // namespace sd

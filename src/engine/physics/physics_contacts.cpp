@@ -98,7 +98,7 @@ struct PhysicsWorld::Impl::TriggerContacts : btCollisionWorld::ContactResultCall
     PhysicsShapeSlot* s = shapeOf(other, firstIsTrigger ? index1 : index0);
     if (!s || s == trigger) return 0;
     if (&s->shape->object() == &trigger->shape->object()) return 0;
-    if (trigger->shape->ignores(*s->shape)) return 0;
+    if (impl->ignoring(*trigger->shape, *s->shape)) return 0;
     impl->triggerScratch.push_back(makePair(*trigger, *s));
     return 0;
   }

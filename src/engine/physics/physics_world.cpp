@@ -478,23 +478,18 @@ void PhysicsWorld::frameEnd(World&) {
   impl_->needsSync = true;
 }
 
+bool PhysicsWorld::ignoring(const CollisionShape& a, const CollisionShape& b) const {
+  return impl_->ignoring(a, b);
+}
+
+void PhysicsWorld::forgetIgnoredPairs(const CollisionShape& shape) {
+  std::erase_if(impl_->ignoredPairs,
+                [&](const Impl::IgnoredPair& p) { return p.first == &shape || p.second == &shape; });
+}
+
 void PhysicsWorld::ignoreContacts(CollisionShape& a, CollisionShape& b, bool ignore) {
   if (&a == &b) return;
-  if (ignore) {
-    if (a.ignores(b)) return;
-    a.ignored_.push_back(Ref<CollisionShape>(b));
-    b.ignored_.push_back(Ref<CollisionShape>(a));
-  } else {
-    if (!a.ignores(b)) return;
-    auto drop = [](CollisionShape& from, CollisionShape& partner) {
-      auto& list = from.ignored_;
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [&](const Ref<CollisionShape>& r) { return r == &partner; }),
-                 list.end());
-    };
-    drop(a, b);
-    drop(b, a);
-  }
+  if (!impl_->setIgnored(a, b, ignore)) return;
   if (!a.slot_ || !b.slot_) return;
   btCollisionObject* oa = impl_->collisionObjectOf(*a.slot_);
   btCollisionObject* ob = impl_->collisionObjectOf(*b.slot_);
@@ -502,7 +497,7 @@ void PhysicsWorld::ignoreContacts(CollisionShape& a, CollisionShape& b, bool ign
   btOverlappingPairCache* cache = impl_->broadphase.getOverlappingPairCache();
   if (ignore) {
     // Bodies already touching keep their pair (and their contact) unless it is removed here.
-    if (Impl::allIgnored(oa, ob))
+    if (impl_->allIgnored(oa, ob))
       cache->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(), &impl_->dispatcher);
   } else {
     btVector3 minA, maxA, minB, maxB;

@@ -94,6 +94,9 @@ class PhysicsWorld : public Service {
   // per pair of shapes also where a body is made of several: a body passes through the ignored shape of
   // another and still meets its other shapes.
   void ignoreContacts(CollisionShape& a, CollisionShape& b, bool ignore = true);
+  bool ignoring(const CollisionShape& a, const CollisionShape& b) const;
+  // A shape that dies leaves every ignored pair it is part of (its destruction calls this).
+  void forgetIgnoredPairs(const CollisionShape& shape);
 
   // Brings every shape and body to its object's placement now. Casts do this on their own once per
   // frame and after each physics step.

@@ -27,6 +27,7 @@ inline constexpr float kTouchDistance = 0.01f;
 inline constexpr std::size_t kHitListRoom = PhysicsWorld::kCastHitRoom;
 // A mesh reports every triangle a cast crosses before finishHits keeps the nearest per shape.
 inline constexpr std::size_t kRawHitRoom = 8 * kHitListRoom;
+inline constexpr std::size_t kIgnoredPairRoom = 4096;
 inline constexpr float kPoseEpsilon = 1e-6f;
 
 inline bool samePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1) {
@@ -119,6 +120,10 @@ struct PhysicsWorld::Impl {
   std::vector<ShapePair> collisionPairs, collisionScratch;
   std::vector<PendingContact> pendingContacts;
   std::vector<RawHit> rawHits;
+  // Shapes whose contacts are ignored, as (lower address, higher address), sorted: one list for the
+  // world, with room set aside, so a ragdoll settling into a crowd adds pairs without touching the heap.
+  using IgnoredPair = std::pair<const CollisionShape*, const CollisionShape*>;
+  std::vector<IgnoredPair> ignoredPairs;
 
   Impl() {
     filter.impl = this;
@@ -130,6 +135,7 @@ struct PhysicsWorld::Impl {
     gCompoundChildShapePairCallback = &childPairAllowed;
     gCompoundCompoundChildShapePairCallback = &childPairAllowed;
     rawHits.reserve(physics_internal::kRawHitRoom);
+    ignoredPairs.reserve(physics_internal::kIgnoredPairRoom);
     metClusters.reserve(physics_internal::kRawHitRoom);
   }
 
@@ -249,13 +255,34 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  static IgnoredPair orderedPair(const CollisionShape& a, const CollisionShape& b) {
+    return std::less<const CollisionShape*>()(&a, &b) ? IgnoredPair(&a, &b) : IgnoredPair(&b, &a);
+  }
+  bool ignoring(const CollisionShape& a, const CollisionShape& b) const {
+    return !ignoredPairs.empty() &&
+           std::binary_search(ignoredPairs.begin(), ignoredPairs.end(), orderedPair(a, b));
+  }
+  // Whether anything changed.
+  bool setIgnored(const CollisionShape& a, const CollisionShape& b, bool ignore) {
+    const IgnoredPair pair = orderedPair(a, b);
+    auto at = std::lower_bound(ignoredPairs.begin(), ignoredPairs.end(), pair);
+    const bool present = at != ignoredPairs.end() && *at == pair;
+    if (ignore == present) return false;
+    if (ignore)
+      ignoredPairs.insert(at, pair);
+    else
+      ignoredPairs.erase(at);
+    return true;
+  }
+
   // True when every pair of shapes between the two objects is ignored (and there is at least one).
-  static bool allIgnored(const btCollisionObject* o0, const btCollisionObject* o1) {
+  bool allIgnored(const btCollisionObject* o0, const btCollisionObject* o1) const {
+    if (ignoredPairs.empty()) return false;
     bool any = false, all = true;
     forEachShape(o0, [&](PhysicsShapeSlot& s0) {
       forEachShape(o1, [&](PhysicsShapeSlot& s1) {
         any = true;
-        if (!s0.shape->ignores(*s1.shape)) all = false;
+        if (!ignoring(*s0.shape, *s1.shape)) all = false;
       });
     });
     return any && all;
