@@ -26,6 +26,10 @@ SPOTS = json.load(open(os.path.join(HERE, "spots.json")))
 # Which NPC kinds each spawn point of the survival waves makes (five template entries each).
 SURVIVAL_MIX = [["@npc_zombie"] * 5, ["@npc_zombie"] * 3 + ["@npc_robot"] * 2,
                 ["@npc_alien"] * 2 + ["@npc_zombie"] * 3, ["@npc_robot"] * 2 + ["@npc_alien"] * 3]
+# Where an escaped kid is taken: far beyond every scene's outer walls (they stand 25 m from the origin),
+# off the navigation mesh and out of every NPC's sight, so the hostiles it got away from can no longer
+# reach it and fill its danger bar while the level goes on.
+KID_SAFE_SPOT = [-27.0, 0.0, 143.0]
 # What each scene stages as its objective.
 OBJECTIVE = {"dust": "tv", "italy": "kid", "proB": "kid", "neverdanger": "page", "train": "page", "nuke": "brian"}
 AMBUSHERS = {"dust": "@npc_zombie", "dust2": "@npc_zombie", "italy": "@npc_zombie", "neverdanger": "@npc_alien",
@@ -132,7 +136,7 @@ def kid_rescue(scene, kids, escape):
          "children": [{"name": "Signal", "active": False, "position": [0, 2.5, 0],
                        "components": [mv("sphere", [0.5, 0.5, 0.5], [0.2, 1.0, 0.3, 1])]}]},
         {"name": "KidEscape", "position": escape, "components": [
-            trigger([3, 3, 3], [0, 1.5, 0]), {"type": "kidscape", "escapePosition": [escape[0], escape[1], escape[2]]},
+            trigger([3, 3, 3], [0, 1.5, 0]), {"type": "kidscape", "escapePosition": KID_SAFE_SPOT},
             mv("cylinder", [3, 0.03, 3], [0.2, 0.9, 0.3, 0.7])]},
     ]
 
