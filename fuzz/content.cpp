@@ -1,5 +1,7 @@
 // The content loader: a scene file and up to three template files ("@t1".."@t3"), apart by lines of
 // "----", built and resolved together with the shipped templates, then copied as the game copies them.
+// One library serves every run, as one serves the whole game: the shipped templates are read once, and
+// what an input registered is forgotten before the next, so no input sees another's templates.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,11 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cut == std::string::npos) break;
     start = cut + 6;
   }
-  sd::ContentLibrary library(*world);
-  library.setRoot(SMASHDOWN_SOURCE_CONTENT);
+  static sd::ContentLibrary& library = []() -> sd::ContentLibrary& {
+    auto* l = new sd::ContentLibrary(*world);
+    l->setRoot(SMASHDOWN_SOURCE_CONTENT);
+    return *l;
+  }();
+  static const char* const kNames[] = {"t1", "t2", "t3"};
+  for (const char* name : kNames) library.removeTemplateText(name);
   std::vector<sd::ContentError> errors;
-  for (std::size_t i = 1; i < parts.size(); ++i)
-    library.addTemplateText("t" + std::to_string(i), parts[i], errors);
+  for (std::size_t i = 1; i < parts.size(); ++i) library.addTemplateText(kNames[i - 1], parts[i], errors);
   std::vector<std::unique_ptr<sd::SceneObject>> roots;
   const bool built = library.buildSceneFromText(parts[0], "fuzz.json", roots, errors);
   if (!built && errors.empty()) __builtin_trap();  // a refusal always says why

@@ -22,6 +22,7 @@
 #include "npc/ai.h"
 #include "npc/npc_spawner.h"
 #include "npc/waypoint_group.h"
+#include "scenario/mode_gate.h"
 #include "scenario/wave.h"
 
 namespace sd {
@@ -40,6 +41,8 @@ constexpr int kProbeSteps = 800;
 constexpr int kProbeLegs = 8;
 // A leg that moves the probe less than this got stuck.
 constexpr float kArrivedProgress = 0.5f;
+// The mesh is looked for at this spacing down from an object.
+constexpr float kSearchStep = 0.5f;
 
 const char* factionName(int faction) {
   switch (faction) {
@@ -64,19 +67,42 @@ std::string kindOf(const AI& ai) {
   return ai.factionNum == 1 ? "human" : "zombie";
 }
 
-// Which modes keep an object: a kind-gated group above it, or a granny slot the player set-up switches on.
+// The modes a mode gate keeps its object in, in the order the menus offer them.
+std::string gateModes(const ModeGate& gate) {
+  std::string modes;
+  const auto add = [&](bool ticked, const char* name) {
+    if (!ticked) return;
+    if (!modes.empty()) modes += ", ";
+    modes += name;
+  };
+  add(gate.levelMode, gate.firstLevelOnly ? "a new player's first level"
+                      : gate.zombieToggle ? "zombie toggle"
+                                          : "level mode");
+  add(gate.survival && !gate.firstLevelOnly, "survival");
+  add(gate.assault && !gate.firstLevelOnly, "assault");
+  return modes.empty() ? std::string("no mode") : modes;
+}
+
+// Which modes keep an object: a mode gate or a kind-gated group above it (the nearest one says it, both
+// must keep the object), or a granny slot the player set-up switches on.
 std::string modesOf(const SceneObject& object) {
+  std::string modes;
   for (const SceneObject* o = &object; o; o = o->parent()) {
-    if (const wave* gate = o->get<wave>()) {
-      if (gate->alien) return "alien toggle, survival";
-      if (gate->robot) return "robot toggle, survival";
-      return "zombie toggle, survival";
+    if (const ModeGate* gate = o->get<ModeGate>()) {
+      if (modes.empty()) modes = gateModes(*gate);
     }
-    if (!o->parent() && o->name().rfind("Granny", 0) == 0) {
-      return o->name() == "Granny0" ? "granny toggle, survival" : "survival";
+    if (const wave* group = o->get<wave>()) {
+      // A kind-gated group appears with its monster toggle in the level mode and in survival.
+      if (modes.empty())
+        modes = group->alien   ? "alien toggle, survival"
+                : group->robot ? "robot toggle, survival"
+                               : "zombie toggle, survival";
+    }
+    if (!o->parent() && o->name().rfind("Granny", 0) == 0 && modes.empty()) {
+      modes = o->name() == "Granny0" ? "granny toggle, survival" : "survival";
     }
   }
-  return "every mode";
+  return modes.empty() ? std::string("every mode") : modes;
 }
 
 bool boolField(Component& c, std::string_view name) {
@@ -91,6 +117,11 @@ bool boolField(Component& c, std::string_view name) {
 void visit(SceneObject& object, const std::function<void(SceneObject&)>& f) {
   f(object);
   for (const auto& child : object.children()) visit(*child, f);
+}
+
+// A furniture part or a door that the player's use action opens.
+bool usable(const SceneObject& o) {
+  return o.findComponent("opencommode") || o.findComponent("opendoor");
 }
 
 // The checks of one opened scene.
@@ -115,7 +146,7 @@ class SceneChecker {
     makeProbe();
     for (const auto& start : starts->children()) {
       glm::vec3 at;
-      if (!onMesh(*start, at)) continue;
+      if (!onMesh(*start, LevelContentReport::kFeetAboveMesh, at)) continue;
       if (!from_) {
         from_ = at;
         froms_.push_back(at);
@@ -128,7 +159,7 @@ class SceneChecker {
     world_.forEachRoot([&](SceneObject& root) {
       visit(root, [&](SceneObject& o) {
         if (o.get<AI>() || o.get<NPCSpawner>() || o.findComponent("BreakableObject") ||
-            o.findComponent("Ammopickupmore") || o.findComponent("FoodPickup") ||
+            o.findComponent("Ammopickupmore") || o.findComponent("FoodPickup") || usable(o) ||
             (o.parent() && o.parent()->get<WaypointGroup>())) {
           // Parts of an NPC's model are not places of their own.
           if (o.parent() && o.parent()->getInParent<AI>() && !o.get<AI>()) return;
@@ -140,9 +171,11 @@ class SceneChecker {
       glm::vec3 at;
       // A prop is in reach when the player gets close enough to hit it with a swing; NPCs, their points
       // and pickups need the spot itself.
-      const float near = o->findComponent("BreakableObject") ? LevelContentReport::kInSwingReach
-                                                             : LevelContentReport::kArrived;
-      if (onMesh(*o, at)) reachable(*o, at, near);
+      // Props and the furniture and doors the use action opens need only be within reach.
+      const bool prop = o->findComponent("BreakableObject") != nullptr || usable(*o);
+      const float near = prop ? LevelContentReport::kInSwingReach : LevelContentReport::kArrived;
+      if (onMesh(*o, prop ? LevelContentReport::kPropAboveMesh : LevelContentReport::kFeetAboveMesh, at))
+        reachable(*o, at, near);
     }
     if (probe_) world_.destroy(*probe_);
   }
@@ -214,13 +247,23 @@ class SceneChecker {
     agent.updateRotation = false;
   }
 
-  bool onMesh(const SceneObject& o, glm::vec3& at) {
+  // The mesh point an object stands on: within kNearMesh across, no higher than kAboveMesh over the
+  // object and no lower than `below` under it. A search box that reached further down would take the
+  // ground floor for the spot of a guard on an upper floor that no stairs reach (the bake leaves such
+  // floors out), and call it on the mesh.
+  bool onMesh(const SceneObject& o, float below, glm::vec3& at) {
     ++out_.placesChecked;
     const glm::vec3 p = o.placement().position();
-    if (nav_->samplePosition(p, LevelContentReport::kNearMesh, at)) return true;
-    if (nav_->samplePosition(p - glm::vec3(0.f, LevelContentReport::kReachDown, 0.f),
-                             LevelContentReport::kNearMesh, at))
-      return true;
+    for (float down = 0.f; down <= below + 1e-3f; down += kSearchStep) {
+      glm::vec3 found;
+      if (!nav_->samplePosition(p - glm::vec3(0.f, down, 0.f), LevelContentReport::kNearMesh, found))
+        continue;
+      if (found.y <= p.y + LevelContentReport::kAboveMesh && found.y >= p.y - below &&
+          glm::distance(glm::vec2(found.x, found.z), glm::vec2(p.x, p.z)) <= LevelContentReport::kNearMesh) {
+        at = found;
+        return true;
+      }
+    }
     problem(formatText("{} at ({:.1f}, {:.1f}, {:.1f}) is not on or next to the navigation mesh", o.path(),
                        p.x, p.y, p.z));
     return false;

@@ -13,14 +13,18 @@ namespace sd {
 //
 // A scene is opened the way the game opens it (physics, navigation bake, every monster kind chosen so
 // that the kind-gated groups stay), without running a frame. "On or next to the mesh": the mesh lies
-// within kNearMesh metres of the object, or of a point kReachDown metres below it (a bottle on a shelf).
+// within kNearMesh metres across of the object, at most kAboveMesh over it and at most kFeetAboveMesh
+// under it (an NPC, a point or a pickup stands on it; kPropAboveMesh for a breakable prop, which may
+// stand on a shelf or a stack of crates).
 // "Reachable": a probe agent on the mesh walks from a start position (the first, else another one it
 // reached from the first) to the object's mesh point and gets within kArrived metres of it (a breakable
-// prop: within kInSwingReach, close enough to hit).
+// prop, a furniture part or a door: within kInSwingReach, close enough to hit or use).
 class LevelContentReport {
  public:
   static constexpr float kNearMesh = 1.5f;
-  static constexpr float kReachDown = 1.5f;
+  static constexpr float kAboveMesh = 0.5f;
+  static constexpr float kFeetAboveMesh = 0.7f;
+  static constexpr float kPropAboveMesh = 2.5f;
   static constexpr float kArrived = 1.0f;
   static constexpr float kInSwingReach = 2.5f;
   // The level scenes the dispatcher opens.
@@ -40,7 +44,7 @@ class LevelContentReport {
     long expectedReward = 0;  // at the mean reward of a prop
     long target = 0;          // the highest target of the timed levels
     std::vector<Group> npcs;
-    int placesChecked = 0;              // start, spawn and NPC points, waypoints, props and pickups
+    int placesChecked = 0;  // start, spawn and NPC points, waypoints, props, pickups, furniture, doors
     std::vector<std::string> problems;  // each a sentence naming the scene and the object
   };
 

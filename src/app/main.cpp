@@ -12,6 +12,7 @@
 #include "app/headless_runner.h"
 #include "app/level_content_report.h"
 #include "app/script.h"
+#include "app/soak_script_commands.h"
 #include "bot/auto_player.h"
 #include "engine/content_library.h"
 #include "engine/nav/nav_mesh_cache.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
 
   // A broken script fails before anything runs.
   registerAdsScriptCommand();
+  registerSoakScriptCommands();
   registerAutoplayScriptCommand();
   std::unique_ptr<Script> script;
   if (!options.scriptPath.empty()) {

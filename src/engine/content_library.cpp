@@ -453,18 +453,24 @@ ContentLibrary::~ContentLibrary() = default;
 void ContentLibrary::setRoot(fs::path root) {
   root_ = std::move(root);
   templates_.clear();
+  parsedFiles_.clear();
 }
 
 bool ContentLibrary::templateJson(const std::string& name, json& out, std::string& file,
                                   std::vector<ContentError>& errors, const std::string& usedIn,
                                   const std::string& usedAt) {
   std::string text;
-  if (auto it = templateTexts_.find(name); it != templateTexts_.end()) {
-    text = it->second;
+  const bool registered = templateTexts_.count(name) != 0;
+  if (registered) {
+    text = templateTexts_.at(name);
     file = "template @" + name;
   } else {
     const fs::path path = root_ / "templates" / (name + ".json");
     file = path.string();
+    if (auto it = parsedFiles_.find(name); it != parsedFiles_.end()) {
+      out = *it->second;
+      return true;
+    }
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
         !readFile(path, text)) {
       errors.push_back({usedIn, usedAt, "template", "unknown template '@" + name + "' (no " + file + ")"});
@@ -480,6 +486,8 @@ bool ContentLibrary::templateJson(const std::string& name, json& out, std::strin
     errors.push_back({file, "", "", "a template file holds one object"});
     return false;
   }
+  // Only files that parse are kept: a broken one is reported again at every use.
+  if (!registered) parsedFiles_[name] = std::make_unique<json>(out);
   return true;
 }
 
@@ -525,6 +533,11 @@ bool ContentLibrary::buildScene(const std::string& name, std::vector<std::unique
     return false;
   }
   return buildSceneFromText(text, path.string(), roots, errors);
+}
+
+void ContentLibrary::removeTemplateText(const std::string& name) {
+  templateTexts_.erase(stripAt(name));
+  templates_.erase(stripAt(name));
 }
 
 bool ContentLibrary::addTemplateText(const std::string& name, const std::string& text,

@@ -38,6 +38,9 @@ class ContentLibrary {
   SceneObject* templateObject(const std::string& name);
   // Registers a template from JSON text (tests).
   bool addTemplateText(const std::string& name, const std::string& text, std::vector<ContentError>& errors);
+  // Forgets a template registered from text, and its model, so that the name means the shipped file (or
+  // nothing) again. Objects already built from it are not touched.
+  void removeTemplateText(const std::string& name);
 
   // A deep copy of an object tree with every registered field; links into the tree point into the copy.
   std::unique_ptr<SceneObject> cloneTree(const SceneObject& original);
@@ -60,6 +63,9 @@ class ContentLibrary {
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<SceneObject>> templates_;
   std::map<std::string, std::string> templateTexts_;  // registered in code (tests)
+  // Template files as parsed, by name: a scene places the same template many times, and each placement
+  // would otherwise read and parse its file again. Cleared with the root.
+  std::map<std::string, std::unique_ptr<nlohmann::json>> parsedFiles_;
   std::vector<std::string> templatesBuilding_;
 };
 

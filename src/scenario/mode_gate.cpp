@@ -13,7 +13,8 @@ void ModeGate::describe(TypeInfo<ModeGate>& t) {
   t.field("levelMode", &ModeGate::levelMode)
       .field("survival", &ModeGate::survival)
       .field("assault", &ModeGate::assault)
-      .field("firstLevelOnly", &ModeGate::firstLevelOnly);
+      .field("firstLevelOnly", &ModeGate::firstLevelOnly)
+      .field("zombieToggle", &ModeGate::zombieToggle);
 }
 
 bool ModeGate::modeChosen() const {
@@ -22,6 +23,8 @@ bool ModeGate::modeChosen() const {
   // The same tests the referee makes: an assault run wins over a stray survival flag.
   if (game_state::isExactlyOne(p, keys::Assault)) return assault;
   if (game_state::isExactlyOne(p, keys::SurvivalMode)) return survival;
+  if (zombieToggle && !game_state::isExactlyOne(p, keys::Easy) && !game_state::isExactlyOne(p, keys::Easy1))
+    return false;
   return levelMode;
 }
 

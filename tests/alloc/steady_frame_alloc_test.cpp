@@ -114,6 +114,9 @@ TEST(SteadyFrames, AllocateNothing) {
       {"", "dust", {{"Map", 0}, {"Level", 3}}},
       {"", "nuke", {{"MapAssault", 1}, {"ModeAssault", 1}}},
       {"", "train", {{"Survival", 1}}},
+      // Patrols and a guard stand in an assault run and with the zombie toggle.
+      {"", "dust", {{"Assault", 1}, {"Level", 2}, {"EasyMODE", 1}}},
+      {"", "italy", {{"Map", 2}, {"Level", 2}, {"Easy", 1}}},
   };
   std::string folder = (std::filesystem::temp_directory_path() / "smashdown-alloc-nav-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);

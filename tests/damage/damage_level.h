@@ -23,6 +23,7 @@
 #include "game_state/keys.h"
 #include "npc/ai.h"
 #include "npc/npc_attack.h"
+#include "npc/npc_spawner.h"
 #include "player/camera_control.h"
 #include "player/fps_player.h"
 #include "player/fps_rigid_body_walker.h"
@@ -65,10 +66,17 @@ struct DamageLevel {
 
   void open(std::initializer_list<std::pair<const char*, int>> keys) {
     openLevel(world, keys);
-    // The level's own NPCs would join the tests' fights (they look for targets level-wide); the tests
-    // bring their own.
+    // The level's own NPCs would join the tests' fights (they look for targets level-wide) and draw
+    // from the world's random numbers; the tests bring their own. Every brain and spawn point of the
+    // level goes, wherever the level keeps it (its groups, its scenario's guide).
     for (const char* group : {"/NPCs", "/Zombies", "/Robots", "/Aliens"})
       if (SceneObject* g = world.findPath(group)) g->setActive(false);
+    std::vector<AI*> brains;
+    world.findAllComponents(brains, false);
+    for (AI* brain : brains) brain->object().setActive(false);
+    std::vector<NPCSpawner*> spawners;
+    world.findAllComponents(spawners, false);
+    for (NPCSpawner* spawner : spawners) spawner->object().setActive(false);
     world.step(kFrame);
     player = CameraControl::mainPlayer(world);
     ASSERT_NE(player, nullptr);

@@ -221,5 +221,61 @@ TEST_F(ContentFixture, TemplatesArePlacedWithOverridesAndTheirOwnReferences) {
   EXPECT_TRUE(copy.activeInHierarchy());
 }
 
+// A template file is read once however often it is placed; the copy each placement starts from must stay
+// as the file says, a registered text must hide the file only while it is registered, and a file that did
+// not parse must be reported at every use.
+TEST_F(ContentFixture, TemplateFilesAreReadOnceAndRegisteredTextsCanBeForgotten) {
+  test::TempFolder folder;
+  std::filesystem::create_directories(folder.path() / "templates");
+  const auto writeTemplate = [&](const std::string& name, const std::string& text) {
+    std::ofstream(folder.path() / "templates" / (name + ".json")) << text;
+  };
+  writeTemplate("door", R"({ "name": "DoorModel", "components": [ { "type": "Door", "speed": 2 } ] })");
+  writeTemplate("broken", R"({ "name": )");
+  world.content().setRoot(folder.path());
+  const auto speedOfPlacedDoor = [&](const std::string& placement) -> float {
+    if (!build(R"({"objects":[)" + placement + "]}")) {
+      ADD_FAILURE() << allErrors();
+      return -1.f;
+    }
+    return roots[0]->get<Door>()->speed;
+  };
+
+  EXPECT_FLOAT_EQ(speedOfPlacedDoor(R"({ "template": "@door", "set": { ":Door.speed": 9 } })"), 9.f);
+  EXPECT_FLOAT_EQ(speedOfPlacedDoor(R"({ "template": "@door" })"), 2.f)
+      << "an override reached the file's copy";
+
+  // Changed on disk after its first use: the library keeps what it read until its root is set again.
+  writeTemplate("door", R"({ "name": "DoorModel", "components": [ { "type": "Door", "speed": 4 } ] })");
+  EXPECT_FLOAT_EQ(speedOfPlacedDoor(R"({ "template": "@door" })"), 2.f);
+  world.content().setRoot(folder.path());
+  EXPECT_FLOAT_EQ(speedOfPlacedDoor(R"({ "template": "@door" })"), 4.f);
+
+  ASSERT_TRUE(world.content().addTemplateText(
+      "door", R"({ "name": "DoorModel", "components": [ { "type": "Door", "speed": 6 } ] })", errors))
+      << allErrors();
+  EXPECT_FLOAT_EQ(speedOfPlacedDoor(R"({ "template": "@door" })"), 6.f);
+  world.content().removeTemplateText("@door");
+  EXPECT_FLOAT_EQ(speedOfPlacedDoor(R"({ "template": "@door" })"), 4.f)
+      << "the file is back once the text goes";
+
+  ASSERT_TRUE(world.content().addTemplateText("extra", R"({ "name": "Extra" })", errors)) << allErrors();
+  world.content().removeTemplateText("extra");
+  for (const char* use : {"placed", "referred to"}) {
+    const std::string scene =
+        std::string(use) == "placed"
+            ? R"({"objects":[{ "template": "@extra" }]})"
+            : R"({"objects":[{ "name": "S", "components": [{ "type": "Door", "prefab": "@extra" }] }]})";
+    EXPECT_FALSE(world.content().buildSceneFromText(scene, "scenes/test.json", roots, errors))
+        << "a forgotten template was still " << use;
+  }
+  EXPECT_EQ(world.content().templateObject("extra"), nullptr);
+
+  for (int use = 0; use < 2; ++use) {
+    EXPECT_FALSE(build(R"({"objects":[{ "template": "@broken" }]})"));
+    EXPECT_NE(allErrors().find("not valid JSON"), std::string::npos) << "use " << use << ": " << allErrors();
+  }
+}
+
 }  // namespace
 }  // namespace sd

@@ -18,7 +18,9 @@ bool mentions(const LevelContentReport::Scene& s, const std::string& what) {
                      [&](const std::string& p) { return p.find(what) != std::string::npos; });
 }
 
-// A closed room and a point in the air: both named, each for its own reason; the open ground is fine.
+// A closed room, a loft no stairs reach and points in the air: each named for its reason; the open
+// ground is fine. The ground 2.9 m under a point is not its mesh (a guard set on a floor that is not
+// there stands nowhere an NPC can walk).
 TEST(LevelContentReport, NamesWhatIsOffTheMeshAndWhatCannotBeWalkedTo) {
   const auto s = LevelContentReport::buildScene(fs::path(SMASHDOWN_FIXTURES) / "levels", "Walled", "");
   EXPECT_TRUE(
@@ -27,6 +29,14 @@ TEST(LevelContentReport, NamesWhatIsOffTheMeshAndWhatCannotBeWalkedTo) {
   EXPECT_TRUE(
       mentions(s, "Walled: /Routes/Route/Air at (-4.0, 6.0, -4.0) is not on or next to the navigation mesh"))
       << testing::PrintToString(s.problems);
+  EXPECT_TRUE(mentions(s,
+                       "Walled: /Routes/Route/Loft at (-9.0, 3.0, 2.5) is not on or next to the navigation "
+                       "mesh") ||
+              mentions(s, "Walled: /Routes/Route/Loft at (-9.0, 3.0, 2.5) cannot be reached"))
+      << testing::PrintToString(s.problems);
+  EXPECT_TRUE(mentions(
+      s, "Walled: /Routes/Route/Ledge at (-9.0, 2.9, -3.0) is not on or next to the navigation mesh"))
+      << testing::PrintToString(s.problems);
   EXPECT_FALSE(mentions(s, "/Open")) << "open ground is reachable";
   EXPECT_FALSE(mentions(s, "/Spawn")) << "so is the spawn point";
   EXPECT_FALSE(mentions(s, "Start1")) << "and the second start";
@@ -34,8 +44,8 @@ TEST(LevelContentReport, NamesWhatIsOffTheMeshAndWhatCannotBeWalkedTo) {
   const bool propsKnown = TypeRegistry::instance().find("BreakableObject") != nullptr;
   EXPECT_EQ(mentions(s, "Walled: cannot be won: 0 breakable props pay 0 on average, below the target 12300"),
             propsKnown);
-  EXPECT_EQ(s.problems.size(), 2u + propsKnown) << testing::PrintToString(s.problems);
-  EXPECT_EQ(s.placesChecked, 6) << "two starts, three route points, one spawn point";
+  EXPECT_EQ(s.problems.size(), 4u + propsKnown) << testing::PrintToString(s.problems);
+  EXPECT_EQ(s.placesChecked, 8) << "two starts, five route points, one spawn point";
 }
 
 TEST(LevelContentReport, AMissingLevelSceneIsAProblem) {
@@ -50,7 +60,7 @@ TEST(LevelContentReport, AMissingLevelSceneIsAProblem) {
   ASSERT_EQ(levels.size(), 8u);
   EXPECT_TRUE(mentions(levels.front(), "dust: the level scene is missing"));
   const int unwinnable = TypeRegistry::instance().find("BreakableObject") != nullptr;
-  EXPECT_EQ(LevelContentReport::problemCount(levels), 7 + 2 + unwinnable)
+  EXPECT_EQ(LevelContentReport::problemCount(levels), 7 + 4 + unwinnable)
       << "seven missing, and the closed room";
   // A folder without any level scene (a fixture, a menu-only build) has no level table at all.
   EXPECT_TRUE(LevelContentReport::build(fs::path(SMASHDOWN_FIXTURES) / "levels", "").empty());
@@ -73,10 +83,11 @@ TEST(LevelContentReport, ShippedLevelsAreWinnableReachableAndPeopled) {
       EXPECT_GE(s.props, 150);
       EXPECT_GE(s.expectedReward, s.target);
     }
-    int hostileSpawnPoints = 0, grannies = 0, friendly = 0;
+    int hostileSpawnPoints = 0, survivalSpawnPoints = 0, grannies = 0, friendly = 0;
     bool robots = false, aliens = false, gatedZombies = false;
     for (const auto& g : s.npcs) {
       if (g.faction == "hostile" && g.modes == "every mode") hostileSpawnPoints += g.spawnPoints;
+      if (g.modes == "survival") survivalSpawnPoints += g.spawnPoints;
       if (g.kind == "granny") grannies += g.placed;
       if (g.faction == "friendly") friendly += g.placed;
       robots |= g.kind == "robot" && g.modes == "robot toggle, survival" && g.placed > 0;
@@ -84,6 +95,7 @@ TEST(LevelContentReport, ShippedLevelsAreWinnableReachableAndPeopled) {
       gatedZombies |= g.kind == "zombie" && g.modes == "zombie toggle, survival" && g.placed > 0;
     }
     EXPECT_GE(hostileSpawnPoints, 2) << "spawn points that keep hostiles coming in every mode (assault)";
+    EXPECT_GE(survivalSpawnPoints, 4) << "the survival waves' points, told apart by their mode gate";
     EXPECT_GE(grannies, 5) << "the five granny slots, and the survival waves' own";
     EXPECT_GE(friendly, 1);
     EXPECT_TRUE(robots && aliens && gatedZombies) << "each monster toggle brings its own group";

@@ -22,6 +22,7 @@
 #include "player/climb_zone.h"
 #include "player/fps_player.h"
 #include "player/fps_rigid_body_walker.h"
+#include "player/move_player_and_camera.h"
 #include "support/level_world.h"
 
 namespace sd {
@@ -250,6 +251,13 @@ TEST_F(ShippedLevelTest, WalkingTheDustLevelForAMinuteNeverLeavesTheArenaNorEnte
   CameraControl& view = *world.findPath("/Level/Player/MainCamera")->get<CameraControl>();
   const float radius = player.get<FPSRigidBodyWalker>()->capsuleRadius;
   test::runFrames(world, 90);  // the start position is taken after a second
+  // The walk starts from the first start position, whatever the draw of the level's start took (the
+  // draw shifts with every NPC that uses the world's random numbers before it).
+  MovePlayerAndCamera& mover = *player.get<MovePlayerAndCamera>();
+  glm::vec3 first;
+  ASSERT_TRUE(mover.startPoint(0, first));
+  mover.MovePlayer(first, 0.f, 0.f);
+  world.step(test::kFrame);
   world.input().setAxis(InputAxis::MoveY, 1.f);
   world.input().setHeld(InputAction::Sprint, true);
   float yaw = 20.f;

@@ -179,6 +179,34 @@ TEST(ModeContent, FirstLevelOnlyContentWaitsForANewPlayersFirstLevel) {
   }
 }
 
+// Hostiles that stand in every assault and survival run, and in the level mode only with the zombies:
+// the zombie toggle is read as the zombies' own kind gate reads it (exactly 1 of "Easy" or "Easy1").
+TEST(ModeContent, ZombieToggleNarrowsOnlyTheLevelMode) {
+  struct Case {
+    int assault, survival, easy, easy1;
+    bool stays;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, false}, {0, 0, 1, 0, true}, {0, 0, 0, 1, true},   {0, 0, 2, 0, false},
+      {1, 0, 0, 0, true},  {0, 1, 0, 0, true}, {0, 0, -1, 0, false}, {1, 1, 0, 0, true},
+  };
+  for (const Case c : cases) {
+    World world;
+    world.prefs().set(keys::Assault, c.assault);
+    world.prefs().set(keys::SurvivalMode, c.survival);
+    world.prefs().set(keys::Easy, c.easy);
+    world.prefs().set(keys::Easy1, c.easy1);
+    SceneObject& foes = world.createObject("Foes");
+    foes.setActive(false);
+    auto& gate = foes.add<ModeGate>();
+    gate.levelMode = gate.survival = gate.assault = true;
+    gate.zombieToggle = true;
+    foes.setActive(true);
+    EXPECT_EQ(foes.activeSelf(), c.stays) << "assault " << c.assault << " survival " << c.survival << " Easy "
+                                          << c.easy << " Easy1 " << c.easy1;
+  }
+}
+
 TEST(ScreamEffect, PitchFollowsTheTimeScaleAndTheObjectGoesAfterTenSeconds) {
   World world;
   AudioService::install(world);

@@ -315,6 +315,10 @@ class Level:
             c["alien"] = True
         self.waves.append({"name": name, "components": [c], "children": members})
 
+    def gated(self, name, members, modes):
+        """NPCs kept only in the modes a mode gate ticks (ModeGate fields by name)."""
+        self.waves.append({"name": name, "components": [dict({"type": "ModeGate"}, **modes)], "children": members})
+
     def area(self, name, x, y, z):
         """A named spot kept free for the scenario pieces of the place (supply boxes, ambushes, objectives)."""
         self.areas.append({"name": name, "position": r3((x, y, z))})

@@ -7,9 +7,13 @@ from plans_a import perimeter, railing
 
 def italy():
     lv = Level("italy", """Level scene "italy": Pizzeria Da Nonna on a small Italian piazza.
-The pizzeria fills the north: the dining room with its tables and the bar, the kitchen round the
-wood-fired oven, the store room of crates and the cellar shelves of wine. Two doors and the kitchen's
-back door let a chase run through. The piazza in the south holds the fountain, the terrace tables,
+The pizzeria fills the north: the dining room with its tables, the bar and the family's furniture (the
+crockery cabinet, a chest of drawers with the TV's remote on it, the bookcase of recipe books), the
+kitchen round the wood-fired oven, the store room of crates where the night baker keeps his cot, two
+bedside tables and the staff lockers, and the cellar shelves of wine. The doorways on the piazza and the kitchen's back door stand
+open and let a chase run through; the wine cellar has a door to the dining room, its outside door is
+locked by key and the store room's staff door by code (the store is reached through the cellar). Doors
+in walls along z hang in a turned frame, since their clips turn them within it. The piazza in the south holds the fountain, the terrace tables,
 market stalls, a parked car and the musicians' loggia (a raised stage on steps) by the church front.""", seed=33)
     lv.ground = (0.7, 0.62, 0.52, 1)
     lv.sun.update(rotation=[42, 30, 0], color=[1, 0.9, 0.75, 1], intensity=1.1, ambient=[0.42, 0.37, 0.34, 1])
@@ -21,7 +25,8 @@ market stalls, a parked car and the musicians' loggia (a raised stage on steps) 
     # The pizzeria: x -20..14, z -24.5..-4.
     lv.wall("FrontWall", (-20, -4), (14, -4), terracotta, h=3.5,
             doors=[(8, 1.8), (26, 1.6)], windows=[(3, 2.0) + win, (13, 2.0) + win, (19, 2.0) + win, (31, 1.4) + win])
-    lv.wall("WestWall", (-20, -24.5), (-20, -4), terracotta, h=3.5, doors=[(6, 1.4)], windows=[(14, 1.6) + win])
+    # The cellar's outside door stays clear of the cellar wall's end.
+    lv.wall("WestWall", (-20, -24.5), (-20, -4), terracotta, h=3.5, doors=[(5.5, 1.4)], windows=[(14, 1.6) + win])
     lv.wall("EastWall", (14, -24.5), (14, -4), terracotta, h=3.5, doors=[(14, 1.4)])
     lv.wall("KitchenWall", (2, -24.5), (2, -4), plaster, h=3.5, doors=[(6, 1.4), (16, 1.6)])
     lv.wall("StoreWall", (2, -14), (14, -14), plaster, h=3.5, doors=[(6, 1.4)])
@@ -36,17 +41,21 @@ market stalls, a parked car and the musicians' loggia (a raised stage on steps) 
     lv.counter(-1.2, -16.5, 0, ("bottle", "bottle", "bottle"), color=(0.4, 0.22, 0.12, 1))
     lv.counter(0.95, -15.3, 90, ("vase", "bottle"), color=(0.4, 0.22, 0.12, 1))
     lv.shelf(-0.5, -17.6, 0, ("bottle", "bottle", "bottle"), per_board=4, colors=((0.35, 0.2, 0.1, 1), (0.45, 0.3, 0.2, 1)))
+    lv.prop("tv", -4.0, 0, -17.5, 0)  # the family's TV by the chest of drawers
     # Kitchen: the oven, prep counters, a flour table.
     lv.box("Oven", (11.5, 1.1, -12.2), (3.0, 2.2, 2.6), (0.75, 0.45, 0.3, 1))
     lv.deco("OvenDome", (11.5, 2.2, -12.2), (3.0, 1.6, 2.6), (0.7, 0.4, 0.28, 1), "sphere")
     lv.deco("OvenMouth", (11.5, 0.9, -10.88), (1.0, 0.7, 0.05), (0.1, 0.05, 0.02, 1))
     lv.counter(4.5, -13.4, 0, ("bottle", "vase", "bottle"), color=(0.7, 0.7, 0.72, 1))
     lv.counter(6.6, -13.4, 0, ("bottle", "bottle"), color=(0.7, 0.7, 0.72, 1))
-    lv.counter(2.6, -8.5, 90, ("bottle", "bottle", "vase"), color=(0.7, 0.7, 0.72, 1))
+    lv.counter(2.6, -11.6, 90, ("bottle", "bottle", "vase"), color=(0.7, 0.7, 0.72, 1))  # clear of the dining door
     lv.table(8, -7.5, 0, bottles=4, chairs=0, color=(0.9, 0.88, 0.8, 1))
-    # Store room: crates and a shelf.
-    lv.crate_pile(10.5, -22.5, 0)
-    lv.crate_pile(5, -22.5, 0)
+    # Store room: crates, a shelf and the night baker's cot. The furniture that opens (bedside tables,
+    # lockers, the dining room's cabinet, chest and bookcase) and the doors are scenario pieces
+    # (tools/scenarios/spots.json).
+    lv.crate_pile(11.0, -22.5, 0)
+    lv.crate_pile(6.6, -22.5, 0)
+    lv.bed(3.15, -21.5, 90, color=(0.85, 0.82, 0.7, 1), small=True)
     lv.crates(12.9, -17.5, [2, 2, 1], 90)
     lv.shelf(3, -16.8, 90, ("bottle", "vase", "bottle"), per_board=4)
     # Wine cellar: racks of bottles.

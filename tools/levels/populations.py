@@ -1,6 +1,6 @@
-"""Who lives in each place: the routes, the two spawn points, a patrol, a guard and the ally (always
-there, so assault runs have hostiles to kill and every mode has life), and the groups of zombies, robots
-and aliens that come only with their monster toggle or in survival."""
+"""Who lives in each place: the routes and the two spawn points and the ally (always there, so every mode
+has life), two patrols and a guard (in every assault and survival run, and with the zombie toggle), and
+the groups of zombies, robots and aliens that come only with their monster toggle or in survival."""
 
 # Per scene: routes (name -> points x, z or x, y, z), spawn points (name, point, kinds, route), the
 # patrolling zombie (route, start), the guard (kind, point, yaw), the ally (point), and the kind groups.
@@ -97,7 +97,6 @@ PEOPLE = {
 }
 
 KINDS = {"z": "zombie", "s": "swat"}
-ALWAYS_HOSTILES = False
 
 
 def pt(p):
@@ -109,19 +108,19 @@ def populate(lv):
     paths = {name: lv.route(name, [pt(p) for p in points]) for name, points in people["routes"].items()}
     for name, (x, y, z), kinds, route in people["spawns"]:
         lv.npcs.append(lv.spawner(name, x, y, z, [KINDS[k] for k in kinds], paths[route]))
-    # The patrols and the guard come with the zombies (zombie toggle, survival) rather than in every mode
-    # for now: their sight casts still grow their hit lists during play, which steady frames must not do.
-    # With ALWAYS_HOSTILES they stand in every mode; the spawn points feed the assault runs meanwhile.
-    hostiles = lv.npcs if ALWAYS_HOSTILES else []
-    for i, (route, (x, y, z)) in enumerate(people["patrols"]):
-        hostiles.append(lv.npc("zombie", "Patrol%d" % i, x, y, z, route=paths[route]))
+    # The patrols and the guard stand in every assault and survival run (hostiles to kill from the
+    # start) and, in the level mode, come with the zombie toggle: the level mode without monsters is the
+    # smash-the-props game, with the spawn points' visitors only.
+    foes = [lv.npc("zombie", "Patrol%d" % i, x, y, z, route=paths[route])
+            for i, (route, (x, y, z)) in enumerate(people["patrols"])]
     kind, (x, y, z), yaw = people["guard"]
-    hostiles.append(lv.npc(kind, "Guard", x, y, z, yaw, guard=True))
+    foes.append(lv.npc(kind, "Guard", x, y, z, yaw, guard=True))
+    lv.gated("Foes", foes, {"levelMode": True, "survival": True, "assault": True, "zombieToggle": True})
     x, y, z = people["ally"]
     lv.npcs.append(lv.npc("ally", "Ally", x, y, z, 180, guard=True))
-    # Short paths ("/Zombies/Z0"): the headless sound log keeps the path of every sound's object, and
-    # names this short stay in the string's own buffer, so footsteps allocate nothing frame to frame.
-    lv.wave("Zombies", [lv.npc("zombie", "Z%d" % i, *p) for i, p in enumerate(people["zombies"])] +
-            ([] if ALWAYS_HOSTILES else hostiles))
+    # Short paths ("/Zombies/Z0", "/Foes/Guard"): the headless sound log keeps the path of every sound's
+    # object, and names this short stay in the string's own buffer, so footsteps allocate nothing frame
+    # to frame.
+    lv.wave("Zombies", [lv.npc("zombie", "Z%d" % i, *p) for i, p in enumerate(people["zombies"])])
     lv.wave("Robots", [lv.npc("robot", "R%d" % i, *p) for i, p in enumerate(people["robots"])], robot=True)
     lv.wave("Aliens", [lv.npc("alien", "A%d" % i, *p) for i, p in enumerate(people["aliens"])], alien=True)

@@ -26,10 +26,12 @@ SPOTS = json.load(open(os.path.join(HERE, "spots.json")))
 # Which NPC kinds each spawn point of the survival waves makes (five template entries each).
 SURVIVAL_MIX = [["@npc_zombie"] * 5, ["@npc_zombie"] * 3 + ["@npc_robot"] * 2,
                 ["@npc_alien"] * 2 + ["@npc_zombie"] * 3, ["@npc_robot"] * 2 + ["@npc_alien"] * 3]
+# Where an escaped kid is taken: far beyond every scene's outer walls (they stand 25 m from the origin),
+# off the navigation mesh and out of every NPC's sight, so the hostiles it got away from can no longer
+# reach it and fill its danger bar while the level goes on.
+KID_SAFE_SPOT = [-27.0, 0.0, 143.0]
 # What each scene stages as its objective.
 OBJECTIVE = {"dust": "tv", "italy": "kid", "proB": "kid", "neverdanger": "page", "train": "page", "nuke": "brian"}
-# Scenes whose lead chain is left out of the timed levels.
-LEAD_OUTSIDE_TIMED = {"dust"}
 AMBUSHERS = {"dust": "@npc_zombie", "dust2": "@npc_zombie", "italy": "@npc_zombie", "neverdanger": "@npc_alien",
              "nuke": "@npc_robot", "proB": "@npc_swat", "sunny": "@npc_zombie", "train": "@npc_robot"}
 
@@ -103,7 +105,7 @@ def trap(scene, spot):
         + hidden}
 
 
-def lead_chain(scene, points, prefix=""):
+def lead_chain(scene, points):
     """A friendly guide waiting at the first point; each link fires when the player reaches the guide and
     sends it on to the next point."""
     guide = npc("@npc_ally", "Guide", points[0], yaw=180, sets={":AI.standWatch": True})
@@ -112,11 +114,11 @@ def lead_chain(scene, points, prefix=""):
     for k in range(n):
         link = {"name": "LeadLink%d" % (k + 1), "position": points[k], "components": [
             trigger([3, 3, 3], [0, 1.5, 0]),
-            {"type": "MoveTrigger", "npcToMove": "~/%sGuide:AI" % prefix, "movePosition": "~/%sLeadPoint%d" % (prefix, k + 1),
+            {"type": "MoveTrigger", "npcToMove": "~/Guide:AI", "movePosition": "~/LeadPoint%d" % (k + 1),
              "runToGoal": False, "isStartingTrigger": k == 0,
              "followSnds": ["ally_follow1", "ally_follow2"]}]}
         if k + 1 < n:
-            link["components"][1]["nextMoveTrigger"] = "~/%sLeadLink%d:MoveTrigger" % (prefix, k + 2)
+            link["components"][1]["nextMoveTrigger"] = "~/LeadLink%d:MoveTrigger" % (k + 2)
         out.append(link)
         out.append({"name": "LeadPoint%d" % (k + 1), "position": points[k + 1],
                     "components": [mv("cylinder", [0.8, 0.02, 0.8], [0.3, 0.8, 1.0, 0.6])]})
@@ -134,7 +136,7 @@ def kid_rescue(scene, kids, escape):
          "children": [{"name": "Signal", "active": False, "position": [0, 2.5, 0],
                        "components": [mv("sphere", [0.5, 0.5, 0.5], [0.2, 1.0, 0.3, 1])]}]},
         {"name": "KidEscape", "position": escape, "components": [
-            trigger([3, 3, 3], [0, 1.5, 0]), {"type": "kidscape", "escapePosition": [escape[0], escape[1], escape[2]]},
+            trigger([3, 3, 3], [0, 1.5, 0]), {"type": "kidscape", "escapePosition": KID_SAFE_SPOT},
             mv("cylinder", [3, 0.03, 3], [0.2, 0.9, 0.3, 0.7])]},
     ]
 
@@ -234,13 +236,7 @@ def build(scene):
     children += [{"template": "@supply_box", "name": "SupplyBox%d" % (k + 1), "position": p} for k, p in enumerate(s["supply"])]
     children += ambushes(scene, s["ambush"])
     children.append(trap(scene, s["trap"]))
-    chain = lead_chain(scene, s["lead"], "LeadChain/" if scene in LEAD_OUTSIDE_TIMED else "")
-    if scene in LEAD_OUTSIDE_TIMED:
-        # The first level a new player meets keeps its timed and assault play plain; the guide waits for
-        # survival there.
-        chain = [{"name": "LeadChain", "components": [{"type": "ModeGate", "survival": True}],
-                  "children": chain}]
-    children += chain
+    children += lead_chain(scene, s["lead"])
     kind = OBJECTIVE.get(scene)
     if kind == "kid":
         children += kid_rescue(scene, s["kids"], s["escape"])
