@@ -92,6 +92,7 @@ TEST_F(LegFixture, CrossFadeBlendsBetweenPoses) {
 TEST_F(LegFixture, AModelNoCameraCanSeeKeepsItsPoseWhileItsClipsGoOn) {
   SceneObject& eye = world.createObject("Eye");
   Camera& camera = eye.add<Camera>();
+  anim.holdPoseWhenUnseen = true;
   eye.placement().setPosition({0, 1, -10});
   eye.placement().lookAt({0, 1, -20});  // looking away from the model
   anim.play("walk");

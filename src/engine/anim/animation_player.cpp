@@ -326,7 +326,7 @@ void AnimationPlayer::onFrame() {
     }
   }
   if (!tracksBound_) bindTracks();  // the rest poses are taken on the first frame, seen or not
-  if (seenByACamera()) applyPoses();
+  if (!holdPoseWhenUnseen || seenByACamera()) applyPoses();
 }
 
 // --- what can see the model -----------------------------------------------------------------------------

@@ -42,7 +42,9 @@ namespace sd {
 // and a cross-fade moves smoothly between poses. With no clip playing the parts return to the pose they
 // had when the player first ran (their rest pose).
 //
-// Seen or not: while the world has cameras and none of them can see the model (its parts' reach round
+// Seen or not (only for players whose owner sets `holdPoseWhenUnseen`, as NPC brains do; furniture and
+// doors, whose parts carry colliders that play depends on, always move): while the world has cameras
+// and none of them can see the model (its parts' reach round
 // the player's object, plus a margin, against each camera's view cone widened for the widest screen),
 // the parts keep the pose they last had and the frame spends nothing on them. Clip times and weights go
 // on as always, so the clip that shows and its weights are right whenever asked, and the first frame
@@ -61,6 +63,8 @@ class AnimationPlayer : public Component {
   float defaultFade = kDefaultFadeSeconds;
   bool playAutomatically = false;
   std::string defaultClip;
+  // Set in code by the owner of a model whose unseen poses nothing depends on (see above).
+  bool holdPoseWhenUnseen = false;
 
   // --- clip set-up ---
   // Adds a clip, or replaces the data of the clip of that name (its playback state is reset).
