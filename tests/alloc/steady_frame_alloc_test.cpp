@@ -112,8 +112,10 @@ TEST(SteadyFrames, AllocateNothing) {
       {"", "Levels", {}},
       {"", "Weapons", {}},
       {"", "dust", {{"Map", 0}, {"Level", 3}}},
-      {"", "nuke", {{"MapAssault", 1}, {"ModeAssault", 1}}},
-      {"", "train", {{"Survival", 1}}},
+      {"", "nuke", {{"Assault", 1}, {"Map", 99}, {"Level", 1}, {"MapAssault", 4}, {"HardMODE", 1}}},
+      {"",
+       "train",
+       {{"SurvivalMode", 1}, {"Easy1", 1}, {"Robot1", 1}, {"Granny1", 1}, {"Alien1", 1}, {"Level", 1}}},
       // Patrols and a guard stand in an assault run and with the zombie toggle.
       {"", "dust", {{"Assault", 1}, {"Level", 2}, {"EasyMODE", 1}}},
       {"", "italy", {{"Map", 2}, {"Level", 2}, {"Easy", 1}}},
