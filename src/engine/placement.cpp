@@ -22,13 +22,15 @@ glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up) {
 }
 
 void Placement::setLocalEulerDegrees(const glm::vec3& degrees) {
-  changed();
   const glm::vec3 rad = glm::radians(degrees);
   // Yaw, then pitch, then roll: the order a first-person camera expects.
   glm::quat yaw = glm::angleAxis(rad.y, glm::vec3(0, 1, 0));
   glm::quat pitch = glm::angleAxis(rad.x, glm::vec3(1, 0, 0));
   glm::quat roll = glm::angleAxis(rad.z, glm::vec3(0, 0, 1));
-  localRotation_ = glm::normalize(yaw * pitch * roll);
+  const glm::quat rotation = glm::normalize(yaw * pitch * roll);
+  if (rotation == localRotation_) return;
+  localRotation_ = rotation;
+  changed();
 }
 
 glm::vec3 Placement::localEulerDegrees() const {
@@ -91,14 +93,12 @@ void Placement::recompute() const {
 
 void Placement::setPosition(const glm::vec3& world) {
   const SceneObject* parent = owner_.parent();
-  localPosition_ = parent ? parent->placement().inverseTransformPoint(world) : world;
-  changed();
+  setLocalPosition(parent ? parent->placement().inverseTransformPoint(world) : world);
 }
 
 void Placement::setRotation(const glm::quat& world) {
   const SceneObject* parent = owner_.parent();
-  localRotation_ = glm::normalize(parent ? glm::inverse(parent->placement().rotation()) * world : world);
-  changed();
+  setLocalRotation(parent ? glm::inverse(parent->placement().rotation()) * world : world);
 }
 
 void Placement::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {

@@ -20,12 +20,16 @@ class Placement {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
+  // A setter given the value the placement already has changes nothing (no change is counted).
   void setLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     changed();
   }
   void setLocalRotation(const glm::quat& r) {
-    localRotation_ = glm::normalize(r);
+    const glm::quat n = glm::normalize(r);
+    if (n == localRotation_) return;
+    localRotation_ = n;
     changed();
   }
   // Both at once, with one change; a pose equal to the current one changes nothing.

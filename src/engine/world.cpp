@@ -102,14 +102,14 @@ void World::shutdown() {
 void World::enableComponent(Component& c) {
   if (c.enableNotified_) return;
   c.enableNotified_ = true;
-  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = false;
+  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = camerasKnown_ = false;
   c.onEnable();
 }
 
 void World::disableComponent(Component& c) {
   if (!c.enableNotified_) return;
   c.enableNotified_ = false;
-  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = false;
+  if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = camerasKnown_ = false;
   c.onDisable();
 }
 
@@ -289,8 +289,11 @@ void World::destroyNow(std::unique_ptr<SceneObject> object) {
 }
 
 void World::destroyMarked() {
+  // Each batch is swapped with a kept list, not a new one, so the room of both lists stays for the next
+  // frame's destructions: a frame that destroys objects allocates nothing once the lists have grown.
   while (!destroyComponents_.empty()) {
-    std::vector<Ref<Component>> batch;
+    std::vector<Ref<Component>>& batch = destroyComponentBatch_;
+    batch.clear();
     batch.swap(destroyComponents_);
     for (auto& ref : batch) {
       Component* c = ref.get();
@@ -309,7 +312,8 @@ void World::destroyMarked() {
     }
   }
   while (!destroyObjects_.empty()) {
-    std::vector<Ref<SceneObject>> batch;
+    std::vector<Ref<SceneObject>>& batch = destroyObjectBatch_;
+    batch.clear();
     batch.swap(destroyObjects_);
     for (auto& ref : batch)
       if (SceneObject* o = ref.get()) destroyNow(detach(*o));
@@ -435,6 +439,21 @@ Camera* World::mainCamera() const {
   }
   mainCameraKnown_ = true;
   return mainCamera_;
+}
+
+namespace {
+constexpr std::size_t kCamerasReserved = 8;
+}  // namespace
+
+const std::vector<Camera*>& World::cameras() const {
+  if (camerasKnown_) return cameras_;
+  cameras_.clear();
+  // Room for a scene's few cameras from the first look on: one more coming on later allocates nothing.
+  if (cameras_.capacity() < kCamerasReserved) cameras_.reserve(kCamerasReserved);
+  for (Component* c : live_)
+    if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled()) cameras_.push_back(cam);
+  camerasKnown_ = true;
+  return cameras_;
 }
 
 // --- the frame -------------------------------------------------------------------------------------------

@@ -116,6 +116,9 @@ class World {
   // The first enabled camera on an active object tagged "MainCamera" (the earliest created). Kept until a
   // camera is enabled or disabled or a tag changes, so asking every frame costs nothing.
   Camera* mainCamera() const;
+  // Every enabled camera on an active object, in the order they were created: what can see the scene.
+  // Kept until a camera is enabled or disabled.
+  const std::vector<Camera*>& cameras() const;
 
   // --- frame ---
   void step(float unscaledSeconds);
@@ -204,6 +207,8 @@ class World {
   std::map<std::string, std::vector<SceneObject*>, std::less<>> tagIndex_;
   mutable Camera* mainCamera_ = nullptr;
   mutable bool mainCameraKnown_ = false;
+  mutable std::vector<Camera*> cameras_;
+  mutable bool camerasKnown_ = false;
 
   std::string activeScene_;
   std::string pendingScene_;
@@ -226,6 +231,8 @@ class World {
   std::vector<Component*> startPending_;  // created, not started yet
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
+  std::vector<Ref<SceneObject>> destroyObjectBatch_;  // the batch being destroyed (kept for its room)
+  std::vector<Ref<Component>> destroyComponentBatch_;
   bool liveHasHoles_ = false;
   float physicsAccumulator_ = 0;
   bool quitRequested_ = false;

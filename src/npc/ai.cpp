@@ -114,6 +114,7 @@ void AI::onEnable() {
       AnimationComponent = objectWithAnims->get<AnimationPlayer>();
       if (AnimationPlayer* anim = AnimationComponent.get()) {
         anim->setDefaultWrapMode(WrapMode::Loop);
+        anim->holdPoseWhenUnseen = true;  // no camera on it: its limbs need not swing
         anim->setWrapMode("shoot", WrapMode::Once);
         for (const char* clip : {"idle", "walk", "run"}) anim->setLayer(clip, -1);
         anim->setSpeed("walk", walkAnimSpeed);

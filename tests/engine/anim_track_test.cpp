@@ -5,6 +5,7 @@
 #include "engine/anim/animation_player.h"
 #include "engine/anim/animation_track.h"
 #include "engine/anim/state_animator.h"
+#include "engine/camera.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
 #include "support/world_steps.h"
@@ -85,6 +86,98 @@ TEST_F(LegFixture, CrossFadeBlendsBetweenPoses) {
   EXPECT_LT(halfway, 30.f);
   test::runSeconds(world, 0.7f);
   EXPECT_NEAR(pitchOf(leg), 40.f, 0.5f);
+}
+
+// The player poses a model only while a camera can see it; its clips go on either way.
+TEST_F(LegFixture, AModelNoCameraCanSeeKeepsItsPoseWhileItsClipsGoOn) {
+  SceneObject& eye = world.createObject("Eye");
+  Camera& camera = eye.add<Camera>();
+  anim.holdPoseWhenUnseen = true;
+  eye.placement().setPosition({0, 1, -10});
+  eye.placement().lookAt({0, 1, -20});  // looking away from the model
+  anim.play("walk");
+  test::runSeconds(world, 0.25f, 0.025f);
+  EXPECT_NEAR(pitchOf(leg), 0.f, 1e-3f) << "unseen, the leg keeps the pose it had";
+  EXPECT_NEAR(anim.time("walk"), 0.25f, 1e-3f) << "the clip goes on unseen";
+  EXPECT_EQ(anim.currentClip(), "walk");
+  EXPECT_FLOAT_EQ(anim.weight("walk"), 1.f);
+
+  eye.placement().lookAt({0, 1, 0});  // the model comes into view: posed at once from its clip time
+  world.step(0.025f);
+  EXPECT_NEAR(pitchOf(leg), 28.f, 2.f);
+
+  struct Case {
+    const char* what;
+    glm::vec3 eyeAt, looksAt;
+    float fieldOfView, farClip;
+    bool seen;
+  } cases[] = {
+      {"straight ahead", {0, 1, -10}, {0, 1, 0}, 60, 500, true},
+      {"behind the camera", {0, 1, -10}, {0, 1, -20}, 60, 500, false},
+      {"just off the side of a wide screen", {0, 1, -10}, {-10, 1, -4}, 60, 500, true},
+      {"square to the side", {0, 1, -10}, {-10, 1, -10}, 60, 500, false},
+      {"square to the side of a wide lens", {0, 1, -10}, {-10, 1, -10}, 120, 500, true},
+      {"beyond the far plane", {0, 1, -100}, {0, 1, 0}, 60, 50, false},
+      {"so close that it is round the camera", {0, 1, -0.5f}, {0, 1, -20}, 60, 500, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eye.placement().setPosition(c.eyeAt);
+    eye.placement().lookAt(c.looksAt);
+    camera.fieldOfView = c.fieldOfView;
+    camera.farClip = c.farClip;
+    anim.play("walk");
+    anim.setTime("walk", 0.25f);
+    leg.placement().setLocalRotation(glm::quat(1, 0, 0, 0));
+    world.step(1e-4f);
+    EXPECT_NEAR(pitchOf(leg), c.seen ? 30.f : 0.f, 0.5f);
+  }
+
+  // Without a camera nothing tells what is seen: every frame poses the model.
+  eye.setActive(false);
+  anim.setTime("walk", 0.25f);
+  leg.placement().setLocalRotation(glm::quat(1, 0, 0, 0));
+  world.step(1e-4f);
+  EXPECT_NEAR(pitchOf(leg), 30.f, 0.5f);
+}
+
+// Sampling between two rotation keys is glm's slerp to the bit, the short way round, and a plain mix
+// for keys too close for it; positions mix linearly.
+TEST(AnimationTrackSampling, RotationsFollowSlerpAndPositionsMix) {
+  struct Case {
+    const char* what;
+    glm::vec3 from, to;  // Euler degrees
+  } cases[] = {
+      {"a small swing", {0, 0, 0}, {12, 0, 0}},
+      {"a wide swing on two axes", {-40, 10, 0}, {60, -35, 20}},
+      {"the long way round, taken short", {0, 170, 0}, {0, -170, 0}},
+      {"keys a hair apart", {10, 0, 0}, {10.0001f, 0, 0}},
+      {"equal keys", {5, 5, 5}, {5, 5, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    AnimationTrack& track = world.createObject("Part").add<AnimationTrack>();
+    track.clip = "swing";
+    track.times = {0, 1};
+    track.rotations = {c.from, c.to};
+    track.positions = {{0, 0, 0}, {1, 2, 3}};
+    const glm::quat a(glm::radians(c.from)), b(glm::radians(c.to));
+    for (float f : {0.f, 0.1f, 0.5f, 0.77f, 1.f, 1.5f}) {
+      const glm::quat expected = f >= 1.f ? b : glm::slerp(a, b, f);
+      const glm::quat got = track.rotationAt(f);
+      EXPECT_EQ(got.w, expected.w) << "at " << f;
+      EXPECT_EQ(got.x, expected.x) << "at " << f;
+      EXPECT_EQ(got.y, expected.y) << "at " << f;
+      EXPECT_EQ(got.z, expected.z) << "at " << f;
+      glm::quat both;
+      glm::vec3 at;
+      track.sampleAt(f, both, at);
+      EXPECT_EQ(both, got);
+      EXPECT_EQ(at, track.positionAt(f));
+      EXPECT_NEAR(at.y, 2.f * std::min(f, 1.f), 1e-5f);
+    }
+  }
 }
 
 TEST(AnimationTrackSpec, ClampedClipHoldsItsLastPoseUntilAnotherReplacesIt) {

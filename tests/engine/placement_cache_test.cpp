@@ -103,6 +103,14 @@ TEST(PlacementCache, TheChangeCountMovesWithTheObjectOrAnyParentOnly) {
          c.placement().setLocalEulerDegrees({0, 90, 0});
        },
        false, true, false},
+      {"the child is given the pose it already has",
+       [](SceneObject& p, SceneObject& c, SceneObject&) {
+         c.placement().setLocalEulerDegrees({0, 90, 0});
+         c.placement().setLocalPosition(c.placement().localPosition());
+         c.placement().setLocalRotation(c.placement().localRotation());
+         p.placement().setRotation(p.placement().rotation());
+       },
+       false, false, false},
       {"the parent moves twice before anyone reads",
        [](SceneObject& p, SceneObject&, SceneObject&) {
          p.placement().setLocalPosition({2, 0, 0});

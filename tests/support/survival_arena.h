@@ -6,6 +6,10 @@
 // player, all within sight of it, so that every one of them sees, chases and strikes. The player stands
 // in the middle, turning slowly, and cannot die. Free play: no countdown ends the level.
 //
+// The zombies come in over one 0.3 s routine tick, a few each frame, as spawn points bring NPCs in over
+// time: put all in one frame, every one of them would tick in the same frame for the rest of the run,
+// which no level does.
+//
 // No test framework here: the benchmark binary includes it too.
 
 #include <cmath>
@@ -108,6 +112,9 @@ class SurvivalArena {
     return "{\"objects\": [" + objects + "]}";
   }
 
+  // Frames over which the zombies come in: one routine tick of 0.3 s.
+  static constexpr int kSpawnFrames = 18;
+
   void spawn(int npcs, float nearest, float depth) {
     SceneObject* model = world.content().templateObject("npc_zombie");
     if (!model) return;
@@ -116,6 +123,11 @@ class SurvivalArena {
     const glm::vec3 centre = player->object().placement().position();
     const float golden = 2.39996323f;
     for (int i = 0; i < npcs; ++i) {
+      // Zombie i comes in on frame i * kSpawnFrames / npcs of the spawning.
+      while (spawnFrame_ < i * kSpawnFrames / npcs) {
+        world.step(kFrame);
+        ++spawnFrame_;
+      }
       const float r = nearest + depth * std::sqrt((i + 0.5f) / static_cast<float>(npcs));
       const float a = golden * static_cast<float>(i);
       const glm::vec3 at(centre.x + r * std::cos(a), 0.f, centre.z + r * std::sin(a));
@@ -128,6 +140,7 @@ class SurvivalArena {
   std::filesystem::path root_;
   bool loaded_ = false;
   int spawned_ = 0;
+  int spawnFrame_ = 0;
 };
 
 }  // namespace sd::test

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/anim/animation_track.h"
+#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/time.h"
@@ -15,6 +16,14 @@
 namespace sd {
 
 SD_REGISTER_COMPONENT(AnimationPlayer);
+
+namespace {
+// How far beyond its parts' rest places a model may reach: limbs swinging, meshes round a part's origin.
+constexpr float kReachMargin = 1.5f;
+// The view cone is widened for the widest screen the game runs on (width over height), so what shows at
+// the corners of any screen lies inside it.
+constexpr float kWidestAspect = 2.5f;
+}  // namespace
 
 void AnimationPlayer::describe(TypeInfo<AnimationPlayer>& t) {
   t.field("clips", &AnimationPlayer::clips)
@@ -316,7 +325,33 @@ void AnimationPlayer::onFrame() {
       rewind(c);
     }
   }
-  applyPoses();
+  if (!tracksBound_) bindTracks();  // the rest poses are taken on the first frame, seen or not
+  if (!holdPoseWhenUnseen || seenByACamera()) applyPoses();
+}
+
+// --- what can see the model -----------------------------------------------------------------------------
+
+bool AnimationPlayer::seenByACamera() const {
+  const std::vector<Camera*>& cameras = world().cameras();
+  if (cameras.empty()) return true;  // nothing to judge by: pose as always
+  const glm::vec3 centre = object().placement().position();
+  const float diagonal = std::sqrt(1.f + kWidestAspect * kWidestAspect);
+  for (const Camera* camera : cameras) {
+    const Placement& view = camera->object().placement();
+    const glm::vec3 toModel = centre - view.position();
+    const float distance2 = glm::dot(toModel, toModel);
+    if (distance2 <= reach_ * reach_) return true;
+    if (std::sqrt(distance2) - reach_ > camera->farClip) continue;
+    // A sphere meets a cone of half angle h when its centre lies within h plus the angle the sphere
+    // takes up as seen from the apex: cos(angle to the axis) >= cos h cos b - sin h sin b.
+    const float halfVertical = glm::radians(std::clamp(camera->fieldOfView, 1.f, 179.f)) * 0.5f;
+    const float tanHalf = std::tan(halfVertical) * diagonal;
+    const float cosHalf = 1.f / std::sqrt(1.f + tanHalf * tanHalf);
+    const float sinHalf = tanHalf * cosHalf;
+    const float along = glm::dot(view.forward(), toModel);
+    if (along >= cosHalf * std::sqrt(distance2 - reach_ * reach_) - sinHalf * reach_) return true;
+  }
+  return false;
 }
 
 // --- key-framed motion -----------------------------------------------------------------------------------
@@ -367,6 +402,15 @@ void AnimationPlayer::bindTracks() {
       parts_.push_back(p);
     }
   }
+  // Room for every clip playing at once, taken here on the first frame: a model first posed when it
+  // comes into view later then allocates nothing.
+  active_.reserve(clips_.size());
+  // How far the model reaches round the player's object, for telling whether a camera can see it.
+  reach_ = kReachMargin;
+  const glm::vec3 origin = object().placement().position();
+  for (const TrackedPart& p : parts_)
+    if (const SceneObject* part = p.part.get())
+      reach_ = std::max(reach_, glm::distance(part->placement().position(), origin) + kReachMargin);
   // Group the tracks by part so each part is posed from one contiguous run, and within the part by clip
   // (keeping their order within a clip), so a frame goes straight to the tracks of the clips that play.
   clipRuns_.clear();

@@ -41,6 +41,14 @@ namespace sd {
 // of the layers below by its total weight, so "shoot" on layer 0 covers "walk" on layer -1 while it plays
 // and a cross-fade moves smoothly between poses. With no clip playing the parts return to the pose they
 // had when the player first ran (their rest pose).
+//
+// Seen or not (only for players whose owner sets `holdPoseWhenUnseen`, as NPC brains do; furniture and
+// doors, whose parts carry colliders that play depends on, always move): while the world has cameras
+// and none of them can see the model (its parts' reach round
+// the player's object, plus a margin, against each camera's view cone widened for the widest screen),
+// the parts keep the pose they last had and the frame spends nothing on them. Clip times and weights go
+// on as always, so the clip that shows and its weights are right whenever asked, and the first frame
+// in view poses every part from them afresh. Without any camera every frame poses the parts.
 class AnimationTrack;
 class SceneObject;
 
@@ -55,6 +63,8 @@ class AnimationPlayer : public Component {
   float defaultFade = kDefaultFadeSeconds;
   bool playAutomatically = false;
   std::string defaultClip;
+  // Set in code by the owner of a model whose unseen poses nothing depends on (see above).
+  bool holdPoseWhenUnseen = false;
 
   // --- clip set-up ---
   // Adds a clip, or replaces the data of the clip of that name (its playback state is reset).
@@ -116,6 +126,7 @@ class AnimationPlayer : public Component {
   long frameNow() const;
   void bindTracks();
   void applyPoses();
+  bool seenByACamera() const;
 
   // A tracked body part: its rest pose and its tracks, which are tracks_[first, first + count), in clip
   // order; the tracks of clip c are tracks_[clipRuns_[runs + c], clipRuns_[runs + c + 1]).
@@ -141,6 +152,7 @@ class AnimationPlayer : public Component {
   std::vector<int> active_;  // this frame's playing clips, by layer (kept to reuse its room)
   bool tracksBound_ = false;
   bool posed_ = false;  // some part left its rest pose; it is put back once nothing plays
+  float reach_ = 0;     // metres from the player's object that the model may take up, with a margin
 };
 
 }  // namespace sd
