@@ -236,13 +236,18 @@ BotGoal GoalChooser::choose(World& world, const NavMeshService* nav, const Situa
     return goal;
   }
 
+  // A pickup lying about that the player can use and the bot has not given up on.
+  const auto usable = [&](const Component* pickup) -> SceneObject* {
+    if (!pickup) return nullptr;
+    SceneObject& o = pickup->object();
+    return o.compareTag("Usable") && !skipped(o, at.time) ? &o : nullptr;
+  };
   if (prefs.get(keys::Page) == 0)
-    if (const FoodPickup* page = world.findComponent<FoodPickup>())
-      if (page->object().compareTag("Usable") && !skipped(page->object(), at.time)) {
-        goal.kind = BotGoal::Kind::Collect;
-        goal.target = &page->object();
-        return goal;
-      }
+    if (SceneObject* page = usable(world.findComponent<FoodPickup>())) {
+      goal.kind = BotGoal::Kind::Collect;
+      goal.target = page;
+      return goal;
+    }
 
   if (at.mode == LevelOutcome::Mode::Timed || at.mode == LevelOutcome::Mode::Free) {
     gatherProps(world, at);
@@ -265,12 +270,11 @@ BotGoal GoalChooser::choose(World& world, const NavMeshService* nav, const Situa
   }
 
   if (at.gunsEmpty)
-    if (const WeaponPickup* pickup = world.findComponent<WeaponPickup>())
-      if (pickup->object().compareTag("Usable") && !skipped(pickup->object(), at.time)) {
-        goal.kind = BotGoal::Kind::Collect;
-        goal.target = &pickup->object();
-        return goal;
-      }
+    if (SceneObject* pickup = usable(world.findComponent<WeaponPickup>())) {
+      goal.kind = BotGoal::Kind::Collect;
+      goal.target = pickup;
+      return goal;
+    }
 
   if (at.mode == LevelOutcome::Mode::Assault || at.mode == LevelOutcome::Mode::Survival) {
     // Nobody about: wait where they come from.

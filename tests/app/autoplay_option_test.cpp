@@ -12,6 +12,7 @@
 #include "app/autoplay_script_command.h"
 #include "app/command_line.h"
 #include "app/script.h"
+#include "support/game_process.h"
 #include "support/temp_folder.h"
 
 namespace sd {
@@ -64,26 +65,6 @@ TEST(AutoplayOption, ScriptCommandIsCheckedBeforeTheScriptRuns) {
   }
 }
 
-struct GameRun {
-  int code;
-  std::string output;
-};
-
-GameRun runGame(const test::TempFolder& home, const std::string& args) {
-  const std::string h = home.path().string();
-  const std::string command =
-      "env HOME=" + h + " XDG_DATA_HOME=" + h + "/data XDG_CONFIG_HOME=" + h + "/config " +
-      (fs::read_symlink("/proc/self/exe").parent_path() / "smashdown").string() + " " + args + " 2>&1";
-  GameRun r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
-  const int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
 // Headless, the bot plays the start level to its end and says how it went; the exit code tells a win.
 TEST(AutoplayOption, HeadlessRunPlaysTheLevelAndTellsTheResult) {
   const test::TempFolder home("smashdown-autoplay");
@@ -108,7 +89,7 @@ TEST(AutoplayOption, HeadlessRunPlaysTheLevelAndTellsTheResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const GameRun r = runGame(home, base + c.args);
+    const test::GameRun r = test::runSmashdown(home, base + c.args);
     EXPECT_EQ(r.code, c.code) << r.output;
     EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
   }

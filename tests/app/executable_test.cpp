@@ -9,43 +9,22 @@
 #include <fstream>
 #include <string>
 
+#include "support/game_process.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The executable sits next to the test binaries in the build folder.
-std::string smashdown() {
-  return (fs::read_symlink("/proc/self/exe").parent_path() / "smashdown").string();
-}
 std::string fixture(const std::string& name) {
   return std::string(SMASHDOWN_FIXTURES) + "/" + name;
 }
 
-struct Result {
-  int code;
-  std::string output;  // standard output and standard error together
-};
-
-// Each test gives the game a home of its own: the default store, settings and caches of a run never meet
-// another test's (or the developer's own).
-std::string ownHome(const sd::test::TempFolder& home) {
-  const std::string h = home.path().string();
-  return "env HOME=" + h + " XDG_DATA_HOME=" + h + "/data XDG_CONFIG_HOME=" + h +
-         "/config XDG_STATE_HOME=" + h + "/state ";
-}
-
-Result runSmashdown(const sd::test::TempFolder& home, const std::string& args) {
-  const std::string command = ownHome(home) + smashdown() + " " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
-  const int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+using Result = sd::test::GameRun;
+using sd::test::ownHome;
+using sd::test::runSmashdown;
+std::string smashdown() {
+  return sd::test::smashdownExecutable();
 }
 
 std::string writeScript(const sd::test::TempFolder& folder, const std::string& name,
