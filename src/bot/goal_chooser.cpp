@@ -249,22 +249,20 @@ BotGoal GoalChooser::choose(World& world, const NavMeshService* nav, const Situa
       return goal;
     }
 
-  if (at.mode == LevelOutcome::Mode::Timed || at.mode == LevelOutcome::Mode::Free) {
-    gatherProps(world, at);
-    SceneObject* prop = visibleNearest(world, at, sightRange);
-    if (!prop) prop = walkNearest(nav, at, at.time);
-    if (prop) {
-      goal.kind = BotGoal::Kind::Smash;
-      goal.target = prop;
-      return goal;
-    }
-  } else if (at.mode == LevelOutcome::Mode::Assault || at.mode == LevelOutcome::Mode::Survival) {
-    gatherHostiles(world, at);
-    SceneObject* enemy = visibleNearest(world, at, sightRange);
-    if (!enemy) enemy = walkNearest(nav, at, at.time);
-    if (enemy) {
-      goal.kind = BotGoal::Kind::Kill;
-      goal.target = enemy;
+  // Props to smash in the timed and free modes, hostiles to kill in assault and survival: the nearest in
+  // sight, else the nearest by walking.
+  const bool smashing = at.mode == LevelOutcome::Mode::Timed || at.mode == LevelOutcome::Mode::Free;
+  const bool fighting = at.mode == LevelOutcome::Mode::Assault || at.mode == LevelOutcome::Mode::Survival;
+  if (smashing || fighting) {
+    if (smashing)
+      gatherProps(world, at);
+    else
+      gatherHostiles(world, at);
+    SceneObject* next = visibleNearest(world, at, sightRange);
+    if (!next) next = walkNearest(nav, at, at.time);
+    if (next) {
+      goal.kind = smashing ? BotGoal::Kind::Smash : BotGoal::Kind::Kill;
+      goal.target = next;
       return goal;
     }
   }
@@ -276,7 +274,7 @@ BotGoal GoalChooser::choose(World& world, const NavMeshService* nav, const Situa
       return goal;
     }
 
-  if (at.mode == LevelOutcome::Mode::Assault || at.mode == LevelOutcome::Mode::Survival) {
+  if (fighting) {
     // Nobody about: wait where they come from.
     const NPCSpawner* nearest = nullptr;
     float best = 0.f;
