@@ -236,6 +236,17 @@ void BM_PresenterFrame(benchmark::State& state) {
   for (int i = 0; i < 90; ++i) frame();
   standAtViewpoint(world);
   for (int i = 0; i < 120; ++i) frame();
+  // SMASHDOWN_BENCH_SHOTS=FOLDER keeps a picture of each case after its warm-up: the same
+  // frame on every run, to look at what is measured and to compare pictures between builds.
+  if (const char* shots = std::getenv("SMASHDOWN_BENCH_SHOTS")) {
+    presenter.draw(world, world.ui().layout(), width, height, -1.f, -1.f);
+    PngImage picture;
+    window.readPixels(picture);
+    const std::string path = std::string(shots) + "/presenter-" + std::to_string(preset) +
+                             (firefight ? "-firefight" : "-quiet") + ".png";
+    std::string writeError;
+    if (!picture.write(path, writeError)) state.SkipWithError(writeError.c_str());
+  }
   const double cpuStart = processCpuSeconds();
   stepSeconds = submitSeconds = 0.0;
   drawAllocations = drawBytes = 0;
@@ -249,16 +260,6 @@ void BM_PresenterFrame(benchmark::State& state) {
   const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["step_ms"] = stepSeconds * 1000.0 / frames;
   state.counters["submit_ms"] = submitSeconds * 1000.0 / frames;
-  // SMASHDOWN_BENCH_SHOTS=FOLDER keeps a picture of each case's last frame, to look at what was measured.
-  if (const char* shots = std::getenv("SMASHDOWN_BENCH_SHOTS")) {
-    presenter.draw(world, world.ui().layout(), width, height, -1.f, -1.f);
-    PngImage picture;
-    window.readPixels(picture);
-    const std::string path = std::string(shots) + "/presenter-" + std::to_string(preset) +
-                             (firefight ? "-firefight" : "-quiet") + ".png";
-    std::string writeError;
-    if (!picture.write(path, writeError)) state.SkipWithError(writeError.c_str());
-  }
   const SceneRenderer::Stats& drawn = presenter.sceneStats();
   state.counters["meshes"] = static_cast<double>(drawn.meshViews);
   state.counters["culled"] = static_cast<double>(drawn.culled);
