@@ -352,5 +352,46 @@ TEST_F(DesktopScreenshot, EffectsShowMarksParticlesAndGlowWhereTheyAre) {
   EXPECT_TRUE(near(wall, Rgb{170, 162, 148}, 25)) << "the wall keeps its colour";
 }
 
+// Each shape throws its shadow along the light onto the floor: the floor there darkens by the shadow's
+// share, once, however many shadows cover it, whichever way the shape's faces wind.
+TEST_F(DesktopScreenshot, ShadowsDarkenTheFloorOnceWhereTheyFall) {
+  const PngImage shot = shoot(fixtures, "Shadows");
+  ASSERT_FALSE(shot.rgba.empty());
+  World world;
+  loadSame(world, fixtures, "Shadows");
+  ASSERT_TRUE(world.quality().preset().shadows) << "the default preset draws shadows";
+  const CameraView view =
+      CameraView::of(*world.mainCamera(), static_cast<float>(kWidth) / kHeight, world.quality().preset());
+  const glm::vec3 light = world.findPath("/Sun")->placement().forward();
+  // Where a point of the scene (offset from an object's centre) falls on the floor along the light.
+  auto floorPixel = [&](const char* path, glm::vec3 offset) {
+    const glm::vec3 p = world.findPath(path)->placement().position() + offset;
+    const glm::vec3 onFloor = p - light * (p.y / light.y);
+    glm::vec3 s{0.f};
+    EXPECT_TRUE(view.toScreen(onFloor, kWidth, kHeight, s)) << path;
+    return at(shot, s.x, s.y);
+  };
+  const std::uint8_t* lit = floorPixel("/Left", {0.f, 0.f, -4.f});
+  const int litGrey = lit[0];
+  ASSERT_GT(litGrey, 100) << "the lit floor";
+  // A black shade of 35 % over the floor.
+  const Rgb shaded{litGrey * 65 / 100, litGrey * 65 / 100, litGrey * 65 / 100};
+  struct Expect {
+    const char* path;
+    glm::vec3 offset;
+    const char* what;
+  };
+  const Expect shadows[] = {
+      {"/Left", {-0.4f, 0.f, 0.f}, "the left box alone"},
+      {"/Right", {0.4f, 0.f, 0.f}, "the right box alone"},
+      {"/Left", {0.45f, 0.f, 0.f}, "where the two boxes' shadows overlap"},
+      {"/Mirrored", {0.f, 0.f, 0.f}, "the mirrored box"},
+      {"/Ball", {0.f, 0.f, 0.f}, "the ball"},
+  };
+  for (const Expect& e : shadows) EXPECT_TRUE(near(floorPixel(e.path, e.offset), shaded, 4)) << e.what;
+  EXPECT_TRUE(near(floorPixel("/Left", {-2.f, 0.f, 0.f}), Rgb{litGrey, litGrey, litGrey}, 2))
+      << "the floor between the shadows";
+}
+
 }  // namespace
 }  // namespace sd

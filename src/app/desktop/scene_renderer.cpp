@@ -19,9 +19,10 @@
 namespace sd {
 
 namespace {
-// The shaded shapes, built in four variants (with or without a picture, lit or glowing) so that no pixel
-// pays for a texture fetch or a branch it does not take: the software rasteriser runs both sides of a
-// branch on a uniform for every pixel.
+// The shaded shapes, built in variants (with or without a picture, lit or glowing, flat-faced or round) so
+// that no pixel pays for a texture fetch or a branch it does not take: the software rasteriser runs both
+// sides of a branch on a uniform for every pixel. What is the same over a whole triangle (the instance's
+// colour; the normal of a box or plane face) is handed to the pixels flat, not interpolated.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -31,11 +32,15 @@ layout(location = 7) in mat3 normalMatrix;   // per instance, locations 7 to 9
 layout(location = 10) in vec4 color;         // per instance
 uniform mat4 viewProjection;
 out vec3 worldPosition;
+#ifdef FACETED
+flat out vec3 worldNormal;
+#else
 out vec3 worldNormal;
+#endif
 #ifdef TEXTURED
 out vec2 fragUv;
 #endif
-out vec4 baseColor;
+flat out vec4 baseColor;
 void main() {
   vec4 p = model * vec4(position, 1.0);
   worldPosition = p.xyz;
@@ -50,11 +55,15 @@ void main() {
 
 const char* kFragmentShader = R"(
 in vec3 worldPosition;
+#ifdef FACETED
+flat in vec3 worldNormal;
+#else
 in vec3 worldNormal;
+#endif
 #ifdef TEXTURED
 in vec2 fragUv;
 #endif
-in vec4 baseColor;
+flat in vec4 baseColor;
 uniform vec3 lightDirection;  // where the light travels
 uniform vec3 lightColor;
 uniform vec3 ambient;
@@ -171,26 +180,28 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
 
 bool SceneRenderer::buildShapePrograms(std::string& error) {
   for (const bool glow : {false, true})
-    for (const bool textured : {false, true}) {
-      ShapeProgram& p = shapes_[shapeProgramIndex(glow, textured)];
-      std::string defines = "#version 330 core\n";
-      if (glow) defines += "#define GLOW\n";
-      if (textured) defines += "#define TEXTURED\n";
-      const std::string vertex = defines + kVertexShader, fragment = defines + kFragmentShader;
-      if (!p.program.build(glow ? "the glowing 3D shapes" : "the 3D shapes", vertex.c_str(),
-                           fragment.c_str())) {
-        error = p.program.error();
-        return false;
+    for (const bool textured : {false, true})
+      for (const bool faceted : {false, true}) {
+        ShapeProgram& p = shapes_[shapeProgramIndex(glow, textured, faceted)];
+        std::string defines = "#version 330 core\n";
+        if (glow) defines += "#define GLOW\n";
+        if (textured) defines += "#define TEXTURED\n";
+        if (faceted) defines += "#define FACETED\n";
+        const std::string vertex = defines + kVertexShader, fragment = defines + kFragmentShader;
+        if (!p.program.build(glow ? "the glowing 3D shapes" : "the 3D shapes", vertex.c_str(),
+                             fragment.c_str())) {
+          error = p.program.error();
+          return false;
+        }
+        p.viewProjection = p.program.uniform("viewProjection");
+        p.lightDirection = p.program.uniform("lightDirection");
+        p.lightColor = p.program.uniform("lightColor");
+        p.ambient = p.program.uniform("ambient");
+        p.camera = p.program.uniform("cameraPosition");
+        p.fogColor = p.program.uniform("fogColor");
+        p.fogRange = p.program.uniform("fogRange");
+        p.sampler = p.program.uniform("picture");
       }
-      p.viewProjection = p.program.uniform("viewProjection");
-      p.lightDirection = p.program.uniform("lightDirection");
-      p.lightColor = p.program.uniform("lightColor");
-      p.ambient = p.program.uniform("ambient");
-      p.camera = p.program.uniform("cameraPosition");
-      p.fogColor = p.program.uniform("fogColor");
-      p.fogRange = p.program.uniform("fogRange");
-      p.sampler = p.program.uniform("picture");
-    }
   return true;
 }
 
@@ -517,7 +528,9 @@ void SceneRenderer::drawRuns(Pass pass) {
   for (const Run& run : runs_) {
     if (run.pass != pass) continue;
     if (run.faces != faces) keepFaces(faces = run.faces);
-    const GlProgram& program = shapes_[shapeProgramIndex(pass == Pass::Glow, run.texture != 0)].program;
+    const bool faceted = run.mesh == kBox || run.mesh == kPlane;
+    const GlProgram& program =
+        shapes_[shapeProgramIndex(pass == Pass::Glow, run.texture != 0, faceted)].program;
     if (&program != current) (current = &program)->use();
     glBindTexture(GL_TEXTURE_2D, run.texture);
     drawInstances(run.mesh, run.first, run.count);

@@ -129,15 +129,16 @@ class SceneRenderer {
   };
   GLuint pictureFor(const SceneObject& object) const;
 
-  // One variant of the shape shader: lit or glowing, with or without a picture.
+  // One variant of the shape shader: lit or glowing, with or without a picture, flat-faced (boxes and
+  // planes) or round.
   struct ShapeProgram {
     GlProgram program;
     GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, camera = -1;
     GLint fogColor = -1, fogRange = -1, sampler = -1;
   };
-  static constexpr std::size_t kShapePrograms = 4;
-  static std::size_t shapeProgramIndex(bool glow, bool textured) {
-    return (glow ? 2u : 0u) + (textured ? 1u : 0u);
+  static constexpr std::size_t kShapePrograms = 8;
+  static std::size_t shapeProgramIndex(bool glow, bool textured, bool faceted) {
+    return (glow ? 4u : 0u) + (textured ? 2u : 0u) + (faceted ? 1u : 0u);
   }
   bool buildShapePrograms(std::string& error);
   std::array<ShapeProgram, kShapePrograms> shapes_;
