@@ -51,7 +51,8 @@ void ParticleService::lateFrame(World& world) {
         continue;
       }
     } else {
-      if (emitter->isActiveAndEnabled()) emitter->update(*this, seconds);
+      // An idle emitter's update would leave it as it is, active or not: only the others are updated.
+      if (!emitter->idle() && emitter->isActiveAndEnabled()) emitter->update(*this, seconds);
       emitter->liveParticles = pool_.liveCount(i);
     }
     taken_[kept++] = i;
