@@ -1,7 +1,8 @@
 // What the desktop presenter costs per frame on this machine's OpenGL (Mesa's software renderer under a
 // virtual display): the "dust" level drawn at 1280×720 per graphics preset, quiet and in a firefight with
-// blasts, impacts and bullet marks. Frames are unpaced (no vsync) and include the world's step and the
-// buffer swap, so the rate is what a player would see. Needs a display: run under
+// blasts, impacts and bullet marks, seen from the west end of the back yard looking east along it. Frames are
+// unpaced (no vsync) and include the world's step and the buffer swap, so the rate is what a player would
+// see. Needs a display: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/smashdown_bench --benchmark_filter=Presenter
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 
 #include "app/desktop/desktop_presenter.h"
 #include "app/desktop/desktop_window.h"
+#include "app/desktop/png_image.h"
 #include "engine/content_library.h"
 #include "engine/fx/decal_pool.h"
 #include "engine/fx/particle_emitter.h"
@@ -28,6 +30,7 @@
 #include "engine/type_registry.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "player/move_player_and_camera.h"
 
 // Every heap allocation of the process goes through these three while the benchmark runs, the OpenGL
 // driver's included (it calls the C allocator, not operator new), so a frame's driver allocations can be
@@ -97,7 +100,7 @@ class BenchFirefight : public Component {
     while (shotClock >= 0.05f && !impacts.empty()) {
       shotClock -= 0.05f;
       SceneObject* fx = impacts[static_cast<std::size_t>(shot) % impacts.size()].get();
-      const float x = random().range(-6.f, 6.f), y = random().range(0.3f, 3.5f);
+      const float x = random().range(-14.f, -2.f), y = random().range(0.3f, 3.5f);
       const glm::vec3 point{x, y, -24.5f};
       if (fx) {
         fx->setActive(false);
@@ -113,7 +116,7 @@ class BenchFirefight : public Component {
       blastClock -= 1.f;
       if (SceneObject* fx = blasts[static_cast<std::size_t>(blast++) % blasts.size()].get()) {
         fx->setActive(false);
-        fx->placement().setPosition({random().range(-8.f, 8.f), 0.2f, random().range(-20.f, -12.f)});
+        fx->placement().setPosition({random().range(-12.f, 8.f), 0.2f, random().range(-23.f, -19.f)});
         fx->placement().setRotation(lookRotation({0, 1, 0}));
         fx->setActive(true);
       }
@@ -160,7 +163,14 @@ void addFirefight(World& world) {
       fight.blasts.emplace_back(fx);
     }
   if (SceneObject* model = world.content().templateObject("fx_smoke"))
-    for (const float x : {-10.f, 9.f}) world.instantiate(*model, {x, 0.f, -18.f}, lookRotation({0, 1, 0}));
+    for (const float x : {-10.f, 9.f}) world.instantiate(*model, {x, 0.f, -20.f}, lookRotation({0, 1, 0}));
+}
+
+// The player starts at a random corner of the level; every case looks from one spot instead, the west end
+// of the back yard facing east: the yard wall with the fight's marks on the left, the house on the right.
+void standAtViewpoint(World& world) {
+  if (auto* mover = world.findComponent<MovePlayerAndCamera>())
+    mover->MovePlayer({-22.f, 1.f, -20.5f}, 90.f, 0.f);
 }
 
 void BM_PresenterFrame(benchmark::State& state) {
@@ -222,7 +232,21 @@ void BM_PresenterFrame(benchmark::State& state) {
     stepSeconds += t1 - t0;
     submitSeconds += t2 - t1;
   };
-  for (int i = 0; i < 120; ++i) frame();  // warm up: the fight reaches its steady state
+  // Warm up: the level has placed the player after a second; the fight reaches its steady state.
+  for (int i = 0; i < 90; ++i) frame();
+  standAtViewpoint(world);
+  for (int i = 0; i < 120; ++i) frame();
+  // SMASHDOWN_BENCH_SHOTS=FOLDER keeps a picture of each case after its warm-up: the same
+  // frame on every run, to look at what is measured and to compare pictures between builds.
+  if (const char* shots = std::getenv("SMASHDOWN_BENCH_SHOTS")) {
+    presenter.draw(world, world.ui().layout(), width, height, -1.f, -1.f);
+    PngImage picture;
+    window.readPixels(picture);
+    const std::string path = std::string(shots) + "/presenter-" + std::to_string(preset) +
+                             (firefight ? "-firefight" : "-quiet") + ".png";
+    std::string writeError;
+    if (!picture.write(path, writeError)) state.SkipWithError(writeError.c_str());
+  }
   const double cpuStart = processCpuSeconds();
   stepSeconds = submitSeconds = 0.0;
   drawAllocations = drawBytes = 0;

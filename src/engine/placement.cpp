@@ -30,7 +30,7 @@ void Placement::setLocalEulerDegrees(const glm::vec3& degrees) {
   const glm::quat rotation = glm::normalize(yaw * pitch * roll);
   if (rotation == localRotation_) return;
   localRotation_ = rotation;
-  changed();
+  localChanged(false);
 }
 
 glm::vec3 Placement::localEulerDegrees() const {
@@ -67,12 +67,13 @@ glm::mat4 Placement::localMatrix() const {
   return m;
 }
 
-void Placement::changed() {
+void Placement::worldChanged(bool scale) {
   // The whole subtree hears of it, stale or not: its change counts must move with every change.
   ++changeCount_;
+  scaleChangeCount_ += scale ? 1u : 0u;
   stale_ = true;
   inverseStale_ = true;
-  for (const auto& child : owner_.children()) child->placement().changed();
+  for (const auto& child : owner_.children()) child->placement().worldChanged(scale);
 }
 
 void Placement::recompute() const {

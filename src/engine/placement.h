@@ -24,13 +24,13 @@ class Placement {
   void setLocalPosition(const glm::vec3& p) {
     if (p == localPosition_) return;
     localPosition_ = p;
-    changed();
+    localChanged(false);
   }
   void setLocalRotation(const glm::quat& r) {
     const glm::quat n = glm::normalize(r);
     if (n == localRotation_) return;
     localRotation_ = n;
-    changed();
+    localChanged(false);
   }
   // Both at once, with one change; a pose equal to the current one changes nothing.
   void setLocalPose(const glm::vec3& p, const glm::quat& r) {
@@ -38,11 +38,11 @@ class Placement {
     if (p == localPosition_ && n == localRotation_) return;
     localPosition_ = p;
     localRotation_ = n;
-    changed();
+    localChanged(false);
   }
   void setLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    changed();
+    localChanged(true);
   }
   // Euler angles in degrees (pitch about x, yaw about y, roll about z).
   void setLocalEulerDegrees(const glm::vec3& degrees);
@@ -81,11 +81,24 @@ class Placement {
   // Counts changes of the world pose (its own or any parent's, and re-parenting): a reader that kept the
   // count from its last look knows whether anything moved since. Starts at 1.
   std::uint64_t changeCount() const { return changeCount_; }
+  // Counts changes of the local values alone (position, rotation, scale), not of the parents: a reader
+  // that works relative to the parent (a character's hit zones under its model) skips parts that only
+  // rode along. Starts at 1.
+  std::uint64_t localChangeCount() const { return localChangeCount_; }
+  // Counts what may change the world scale: the local scale set, any parent's, and re-parenting. Most
+  // objects move every frame but never change size; a reader of the scale checks this count instead.
+  // Starts at 1.
+  std::uint64_t scaleChangeCount() const { return scaleChangeCount_; }
   // The parent changed: the world pose follows the new one.
-  void parentChanged() { changed(); }
+  void parentChanged() { worldChanged(true); }
 
  private:
-  void changed();
+  void localChanged(bool scale) {
+    ++localChangeCount_;
+    worldChanged(scale);
+  }
+  // The world pose moved (and, with `scale`, perhaps the world scale): this object and its subtree.
+  void worldChanged(bool scale);
   void refresh() const {
     if (stale_) recompute();
   }
@@ -96,6 +109,8 @@ class Placement {
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
   std::uint64_t changeCount_ = 1;
+  std::uint64_t localChangeCount_ = 1;
+  std::uint64_t scaleChangeCount_ = 1;
   mutable bool stale_ = true;
   mutable bool inverseStale_ = true;
   mutable glm::mat4 worldMatrix_{1.f};

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/box_shape.h"
+#include "engine/physics/capsule_shape.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_shape.h"
@@ -306,6 +307,78 @@ TEST_F(PhysicsZoneBodyTest, ZoneMovesCountAsSolidChangesAndZonesMoveWithTheirFig
     step();
   }
   EXPECT_NEAR(head.get<PhysicsBody>()->velocity().x, 1.5f, 0.01f);
+}
+
+// Zones are checked for edits of their fields every sync without building their keys: every field of
+// every kind of zone shape must still be noticed, however the zones ride along with the model.
+TEST_F(PhysicsZoneBodyTest, EditsOfAZonesShapeFieldsAreSeenByTheNextCast) {
+  SceneObject& m = model({0, 1, 0});
+  SceneObject& box = zone(m, "Box", {0, 0, 2});
+  SceneObject& ball = world.createObject("Ball", &m);
+  ball.setLayer(kZoneLayer);
+  ball.placement().setLocalPosition({0, 0, 4});
+  ball.add<PhysicsBody>().isKinematic = true;
+  ball.add<SphereShape>().radius = 0.2f;
+  SceneObject& limb = world.createObject("Limb", &m);
+  limb.setLayer(kZoneLayer);
+  limb.placement().setLocalPosition({0, 0, 6});
+  limb.add<PhysicsBody>().isKinematic = true;
+  limb.add<CapsuleShape>().radius = 0.2f;
+  step();
+  struct Case {
+    const char* what;
+    void (*edit)(SceneObject& box, SceneObject& ball, SceneObject& limb);
+    const char* name;
+    glm::vec3 from;
+    float hitX;  // where a ray along x meets the zone, from x = -10
+  };
+  const Case cases[] = {
+      {"nothing edited", [](SceneObject&, SceneObject&, SceneObject&) {}, "Box", {-10, 1, 2}, -0.2f},
+      {"the box widened",
+       [](SceneObject& b, SceneObject&, SceneObject&) { b.get<BoxShape>()->size.x = 2.f; },
+       "Box",
+       {-10, 1, 2},
+       -1.f},
+      {"the box deepened",
+       [](SceneObject& b, SceneObject&, SceneObject&) { b.get<BoxShape>()->size.z = 3.f; },
+       "Box",
+       {-10, 1, 3.3f},
+       -1.f},
+      {"the box's centre moved",
+       [](SceneObject& b, SceneObject&, SceneObject&) {
+         b.get<BoxShape>()->center = {-1, 0, 0};
+       },
+       "Box",
+       {-10, 1, 2},
+       -2.f},
+      {"the ball grown",
+       [](SceneObject&, SceneObject& s, SceneObject&) { s.get<SphereShape>()->radius = 0.6f; },
+       "Ball",
+       {-10, 1, 4},
+       -0.6f},
+      {"the limb made thicker",
+       [](SceneObject&, SceneObject&, SceneObject& c) { c.get<CapsuleShape>()->radius = 0.5f; },
+       "Limb",
+       {-10, 1, 6},
+       -0.5f},
+      {"the limb laid along x",
+       [](SceneObject&, SceneObject&, SceneObject& c) { c.get<CapsuleShape>()->direction = 0; },
+       "Limb",
+       {-10, 1, 6},
+       -1.f},
+      {"the limb lengthened along x",
+       [](SceneObject&, SceneObject&, SceneObject& c) { c.get<CapsuleShape>()->height = 4.f; },
+       "Limb",
+       {-10, 1, 6},
+       -2.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.edit(box, ball, limb);
+    step();
+    EXPECT_EQ(rayNames(c.from, {1, 0, 0}, -1), Names{c.name});
+    EXPECT_NEAR(hits.empty() ? 0.f : hits[0].point.x, c.hitX, kCastSlack);
+  }
 }
 
 }  // namespace

@@ -132,5 +132,67 @@ TEST(PlacementCache, TheChangeCountMovesWithTheObjectOrAnyParentOnly) {
       << "the world position was kept through the change of parent";
 }
 
+// Readers that work relative to the parent (hit zones under a model) follow the local count; readers of
+// the world scale follow the scale count. Each must move on every change it counts and on nothing else,
+// or a zone is left where it was or a shape is rebuilt every frame.
+TEST(PlacementCache, TheLocalAndScaleCountsMoveOnlyWithWhatTheyCount) {
+  World world;
+  SceneObject& parent = world.createObject("parent");
+  SceneObject& child = world.createObject("child", &parent);
+  SceneObject& other = world.createObject("other");
+  struct Step {
+    const char* what;
+    void (*change)(SceneObject&, SceneObject&, SceneObject&);
+    bool localMoves, scaleMoves;  // of the child
+  };
+  const std::vector<Step> steps = {
+      {"the parent moves and turns",
+       [](SceneObject& p, SceneObject&, SceneObject&) {
+         p.placement().setLocalPosition({1, 0, 0});
+         p.placement().setLocalEulerDegrees({0, 30, 0});
+       },
+       false, false},
+      {"the child moves",
+       [](SceneObject&, SceneObject& c, SceneObject&) {
+         c.placement().translate({0, 1, 0});
+       },
+       true, false},
+      {"the child is posed",
+       [](SceneObject&, SceneObject& c, SceneObject&) {
+         c.placement().setLocalPose({0, 2, 0}, glm::angleAxis(0.5f, glm::vec3(1, 0, 0)));
+       },
+       true, false},
+      {"the child is given the pose it already has",
+       [](SceneObject&, SceneObject& c, SceneObject&) {
+         c.placement().setLocalPose(c.placement().localPosition(), c.placement().localRotation());
+       },
+       false, false},
+      {"the parent grows",
+       [](SceneObject& p, SceneObject&, SceneObject&) {
+         p.placement().setLocalScale({2, 2, 2});
+       },
+       false, true},
+      {"the child grows",
+       [](SceneObject&, SceneObject& c, SceneObject&) {
+         c.placement().setLocalScale({3, 1, 1});
+       },
+       true, true},
+      {"the child changes parent", [](SceneObject&, SceneObject& c, SceneObject& o) { c.setParent(&o); },
+       true, true},
+      {"the old parent grows again",
+       [](SceneObject& p, SceneObject&, SceneObject&) {
+         p.placement().setLocalScale({4, 4, 4});
+       },
+       false, false},
+  };
+  for (const Step& s : steps) {
+    const std::uint64_t local = child.placement().localChangeCount(),
+                        scale = child.placement().scaleChangeCount();
+    s.change(parent, child, other);
+    EXPECT_EQ(child.placement().localChangeCount() != local, s.localMoves) << s.what;
+    EXPECT_EQ(child.placement().scaleChangeCount() != scale, s.scaleMoves) << s.what;
+  }
+}
+
 }  // namespace
 }  // namespace sd

@@ -19,7 +19,10 @@
 namespace sd {
 
 namespace {
-const char* kVertexShader = R"(#version 330 core
+// The shaded shapes, built in four variants (with or without a picture, lit or glowing) so that no pixel
+// pays for a texture fetch or a branch it does not take: the software rasteriser runs both sides of a
+// branch on a uniform for every pixel.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
@@ -27,25 +30,30 @@ layout(location = 3) in mat4 model;          // per instance, locations 3 to 6
 layout(location = 7) in mat3 normalMatrix;   // per instance, locations 7 to 9
 layout(location = 10) in vec4 color;         // per instance
 uniform mat4 viewProjection;
-uniform mat4 flatten;  // identity, or the squash onto the ground for shadows
 out vec3 worldPosition;
 out vec3 worldNormal;
+#ifdef TEXTURED
 out vec2 fragUv;
+#endif
 out vec4 baseColor;
 void main() {
   vec4 p = model * vec4(position, 1.0);
   worldPosition = p.xyz;
   worldNormal = normalMatrix * normal;
+#ifdef TEXTURED
   fragUv = vec2(uv.x, 1.0 - uv.y);
+#endif
   baseColor = color;
-  gl_Position = viewProjection * (flatten * p);
+  gl_Position = viewProjection * p;
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec3 worldPosition;
 in vec3 worldNormal;
+#ifdef TEXTURED
 in vec2 fragUv;
+#endif
 in vec4 baseColor;
 uniform vec3 lightDirection;  // where the light travels
 uniform vec3 lightColor;
@@ -53,34 +61,42 @@ uniform vec3 ambient;
 uniform vec3 cameraPosition;
 uniform vec3 fogColor;
 uniform vec2 fogRange;  // start, end
-uniform bool textured;
-uniform bool unlit;
-uniform bool shadow;
-uniform vec4 shadeColor;
 uniform sampler2D picture;
 out vec4 outColor;
 void main() {
-  if (shadow) {
-    outColor = shadeColor;
-    return;
-  }
+  vec4 base = baseColor;
+#ifdef TEXTURED
+  base *= texture(picture, fragUv);
+#endif
+  float distance = length(worldPosition - cameraPosition);
+  float fog = clamp((distance - fogRange.x) / max(fogRange.y - fogRange.x, 0.001), 0.0, 1.0);
+#ifdef GLOW
+  // Glowing shapes give light rather than take it: brightest where they face the viewer, fading to
+  // nothing at their outline (a soft glow, not a lit ball), and out in fog.
+  float facing = abs(dot(normalize(worldNormal), normalize(cameraPosition - worldPosition)));
+  outColor = vec4(base.rgb * (1.0 - fog), base.a * facing * facing);
+#else
   vec3 n = normalize(worldNormal);
   // Primitives are drawn from both sides: light the side that faces the viewer.
   if (dot(n, cameraPosition - worldPosition) < 0.0) n = -n;
-  vec4 base = baseColor;
-  if (textured) base *= texture(picture, fragUv);
-  float distance = length(worldPosition - cameraPosition);
-  float fog = clamp((distance - fogRange.x) / max(fogRange.y - fogRange.x, 0.001), 0.0, 1.0);
-  if (unlit) {
-    // Glowing shapes give light rather than take it: brightest where they face the viewer, fading to
-    // nothing at their outline (a soft glow, not a lit ball), and out in fog.
-    float facing = abs(dot(normalize(worldNormal), normalize(cameraPosition - worldPosition)));
-    outColor = vec4(base.rgb * (1.0 - fog), base.a * facing * facing);
-    return;
-  }
   vec3 lit = base.rgb * (ambient + lightColor * max(dot(n, -lightDirection), 0.0));
   outColor = vec4(mix(lit, fogColor, fog), base.a);
+#endif
 }
+)";
+
+// Flat shadows need only where they fall: no lighting, no values carried to the pixels.
+const char* kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 3) in mat4 model;  // per instance
+uniform mat4 viewProjection;
+uniform mat4 flatten;  // moves points along the light onto the ground
+void main() { gl_Position = viewProjection * (flatten * (model * vec4(position, 1.0))); }
+)";
+const char* kShadowFragmentShader = R"(#version 330 core
+uniform vec4 shadeColor;
+out vec4 outColor;
+void main() { outColor = shadeColor; }
 )";
 
 // One rectangle over the whole target, its corners made from the vertex number (no buffer), that copies
@@ -153,24 +169,40 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& data) {
   return m;
 }
 
+bool SceneRenderer::buildShapePrograms(std::string& error) {
+  for (const bool glow : {false, true})
+    for (const bool textured : {false, true}) {
+      ShapeProgram& p = shapes_[shapeProgramIndex(glow, textured)];
+      std::string defines = "#version 330 core\n";
+      if (glow) defines += "#define GLOW\n";
+      if (textured) defines += "#define TEXTURED\n";
+      const std::string vertex = defines + kVertexShader, fragment = defines + kFragmentShader;
+      if (!p.program.build(glow ? "the glowing 3D shapes" : "the 3D shapes", vertex.c_str(),
+                           fragment.c_str())) {
+        error = p.program.error();
+        return false;
+      }
+      p.viewProjection = p.program.uniform("viewProjection");
+      p.lightDirection = p.program.uniform("lightDirection");
+      p.lightColor = p.program.uniform("lightColor");
+      p.ambient = p.program.uniform("ambient");
+      p.camera = p.program.uniform("cameraPosition");
+      p.fogColor = p.program.uniform("fogColor");
+      p.fogRange = p.program.uniform("fogRange");
+      p.sampler = p.program.uniform("picture");
+    }
+  return true;
+}
+
 bool SceneRenderer::init(std::string& error) {
-  if (!program_.build("the 3D scene", kVertexShader, kFragmentShader)) {
-    error = program_.error();
+  if (!buildShapePrograms(error)) return false;
+  if (!shadowProgram_.build("the flat shadows", kShadowVertexShader, kShadowFragmentShader)) {
+    error = shadowProgram_.error();
     return false;
   }
-  viewProjectionUniform_ = program_.uniform("viewProjection");
-  flattenUniform_ = program_.uniform("flatten");
-  shadowUniform_ = program_.uniform("shadow");
-  shadeColorUniform_ = program_.uniform("shadeColor");
-  lightDirectionUniform_ = program_.uniform("lightDirection");
-  lightColorUniform_ = program_.uniform("lightColor");
-  ambientUniform_ = program_.uniform("ambient");
-  cameraUniform_ = program_.uniform("cameraPosition");
-  fogColorUniform_ = program_.uniform("fogColor");
-  fogRangeUniform_ = program_.uniform("fogRange");
-  texturedUniform_ = program_.uniform("textured");
-  samplerUniform_ = program_.uniform("picture");
-  unlitUniform_ = program_.uniform("unlit");
+  shadowViewProjectionUniform_ = shadowProgram_.uniform("viewProjection");
+  flattenUniform_ = shadowProgram_.uniform("flatten");
+  shadeColorUniform_ = shadowProgram_.uniform("shadeColor");
   if (!upscale_.build("the picture stretch", kUpscaleVertexShader, kUpscaleFragmentShader)) {
     error = upscale_.error();
     return false;
@@ -251,27 +283,29 @@ GLuint SceneRenderer::pictureFor(const SceneObject& object) const {
 }
 
 void SceneRenderer::setViewUniforms(const CameraView& view, const Color& sky, const QualityPreset& preset) {
-  program_.use();
-  glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
-  const glm::mat4 identity(1.f);
-  glUniformMatrix4fv(flattenUniform_, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniform1i(shadowUniform_, 0);
-  glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(lightDirection_));
-  glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor_));
-  glUniform3fv(ambientUniform_, 1, glm::value_ptr(ambient_));
-  glUniform3fv(cameraUniform_, 1, glm::value_ptr(view.position));
-  glUniform3f(fogColorUniform_, sky.r, sky.g, sky.b);
-  glUniform2f(fogRangeUniform_, preset.drawDistance * 0.4f, preset.drawDistance);
-  glUniform1i(samplerUniform_, 0);
-  glUniform1i(unlitUniform_, 0);
+  viewProjection_ = view.projection * view.view;
+  for (const ShapeProgram& p : shapes_) {
+    p.program.use();
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+    glUniform3fv(p.lightDirection, 1, glm::value_ptr(lightDirection_));
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor_));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(ambient_));
+    glUniform3fv(p.camera, 1, glm::value_ptr(view.position));
+    glUniform3f(p.fogColor, sky.r, sky.g, sky.b);
+    glUniform2f(p.fogRange, preset.drawDistance * 0.4f, preset.drawDistance);
+    glUniform1i(p.sampler, 0);
+  }
 }
 
 namespace {
 // Solid shapes group by face rule, picture and mesh (fewer, larger draws) and run near to far inside a
-// group; see-through ones run far to near whatever they are; glowing ones only group.
+// group, the open planes (ground, floors) after the closed shapes so that what stands on them hides their
+// pixels before they are shaded; see-through ones run far to near whatever they are; glowing ones only
+// group.
 bool drawsBefore(const auto& a, const auto& b) {
   if (a.pass != b.pass) return a.pass < b.pass;
   if (a.pass == decltype(a.pass)::Translucent && a.depth != b.depth) return a.depth > b.depth;
+  if (a.open != b.open) return b.open;
   if (a.faces != b.faces) return a.faces < b.faces;
   if (a.texture != b.texture) return a.texture < b.texture;
   if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -381,13 +415,19 @@ void SceneRenderer::collect(World& world, TextureCache& textures, const CameraVi
           // The view turns scene space (+z forward) into clip space (-z forward), a mirror: shapes wound
           // counter-clockwise seen from outside reach the screen clockwise, unless mirrored once more.
           faces = part.mirrored != upsideDown ? Faces::CounterClockwise : Faces::Clockwise;
-        items_.push_back({pass, index, faces, texture, depth, instance});
+        items_.push_back({pass, !closed, index, faces, texture, depth, instance});
         ++stats.parts;
       }
       if (casts) {
         const glm::vec3 onGround = glm::vec3(flatten_ * glm::vec4(part.centre, 1.f));
-        if (frustum.intersectsSphere(onGround, part.radius * shadowStretch))
-          shadowItems_.push_back({Pass::Solid, index, Faces::Both, 0, 0.f, instance});
+        if (frustum.intersectsSphere(onGround, part.radius * shadowStretch)) {
+          // Every primitive is convex: its faces turned to the light alone cover its whole shadow, once.
+          // Flattened along the light they keep the winding they show from outside, seen from above
+          // the ground (and the opposite from below).
+          const bool flipped = part.mirrored != (view.position.y < groundY);
+          shadowItems_.push_back({Pass::Solid, false, index,
+                                  flipped ? Faces::CounterClockwise : Faces::Clockwise, 0, 0.f, instance});
+        }
       }
     }
   }
@@ -395,8 +435,9 @@ void SceneRenderer::collect(World& world, TextureCache& textures, const CameraVi
   // Instances in drawing order, then runs of what one call can draw.
   std::sort(items_.begin(), items_.end(),
             [](const DrawItem& a, const DrawItem& b) { return drawsBefore(a, b); });
-  std::sort(shadowItems_.begin(), shadowItems_.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  std::sort(shadowItems_.begin(), shadowItems_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.faces != b.faces ? a.faces < b.faces : a.mesh < b.mesh;
+  });
   auto order = [&](const std::vector<DrawItem>& items, std::vector<Run>& runs) {
     for (const DrawItem& item : items) {
       const auto at = static_cast<std::uint32_t>(ordered_.size());
@@ -457,22 +498,27 @@ void SceneRenderer::finishInstances() {
   glBindVertexArray(0);
 }
 
+namespace {
+void keepFaces(auto faces) {
+  if (faces == decltype(faces)::Both) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(faces == decltype(faces)::CounterClockwise ? GL_CCW : GL_CW);
+  }
+}
+}  // namespace
+
 void SceneRenderer::drawRuns(Pass pass) {
   Faces faces = Faces::Both;
   glDisable(GL_CULL_FACE);
+  const GlProgram* current = nullptr;
   for (const Run& run : runs_) {
     if (run.pass != pass) continue;
-    if (run.faces != faces) {
-      faces = run.faces;
-      if (faces == Faces::Both) {
-        glDisable(GL_CULL_FACE);
-      } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(faces == Faces::CounterClockwise ? GL_CCW : GL_CW);
-      }
-    }
-    glUniform1i(texturedUniform_, run.texture ? 1 : 0);
+    if (run.faces != faces) keepFaces(faces = run.faces);
+    const GlProgram& program = shapes_[shapeProgramIndex(pass == Pass::Glow, run.texture != 0)].program;
+    if (&program != current) (current = &program)->use();
     glBindTexture(GL_TEXTURE_2D, run.texture);
     drawInstances(run.mesh, run.first, run.count);
   }
@@ -483,10 +529,10 @@ void SceneRenderer::drawRuns(Pass pass) {
 void SceneRenderer::drawShadows() {
   if (shadowRuns_.empty()) return;
   const glm::vec4 shade{0.f, 0.f, 0.f, 0.35f};
+  shadowProgram_.use();
+  glUniformMatrix4fv(shadowViewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(viewProjection_));
   glUniformMatrix4fv(flattenUniform_, 1, GL_FALSE, glm::value_ptr(flatten_));
-  glUniform1i(shadowUniform_, 1);
   glUniform4fv(shadeColorUniform_, 1, glm::value_ptr(shade));
-  glBindTexture(GL_TEXTURE_2D, 0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -495,14 +541,16 @@ void SceneRenderer::drawShadows() {
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_EQUAL, 0, 0xff);
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-  for (const Run& run : shadowRuns_) drawInstances(run.mesh, run.first, run.count);
+  for (const Run& run : shadowRuns_) {
+    keepFaces(run.faces);
+    drawInstances(run.mesh, run.first, run.count);
+  }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  const glm::mat4 identity(1.f);
-  glUniformMatrix4fv(flattenUniform_, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniform1i(shadowUniform_, 0);
 }
 
 void SceneRenderer::drawRenderTextures(World& world, TextureCache& textures, const QualityPreset& preset) {
@@ -624,13 +672,10 @@ void SceneRenderer::draw(World& world, int windowWidth, int windowHeight, Textur
            preset.drawDistance, particleShare);
 
   // Glowing shapes last, added to what is behind them.
-  program_.use();
-  glUniform1i(unlitUniform_, 1);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glDepthMask(GL_FALSE);
   drawRuns(Pass::Glow);
-  glUniform1i(unlitUniform_, 0);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

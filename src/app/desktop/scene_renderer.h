@@ -84,6 +84,7 @@ class SceneRenderer {
   };
   struct DrawItem {
     Pass pass;
+    bool open;  // a flat plane: drawn after the closed solids, which stand on it and hide much of it
     std::uint8_t mesh;
     Faces faces;
     GLuint texture;
@@ -128,11 +129,21 @@ class SceneRenderer {
   };
   GLuint pictureFor(const SceneObject& object) const;
 
-  GlProgram program_;
-  GLint viewProjectionUniform_ = -1, flattenUniform_ = -1, shadowUniform_ = -1, shadeColorUniform_ = -1;
-  GLint lightDirectionUniform_ = -1, lightColorUniform_ = -1, ambientUniform_ = -1, cameraUniform_ = -1;
-  GLint fogColorUniform_ = -1, fogRangeUniform_ = -1, texturedUniform_ = -1, samplerUniform_ = -1;
-  GLint unlitUniform_ = -1;
+  // One variant of the shape shader: lit or glowing, with or without a picture.
+  struct ShapeProgram {
+    GlProgram program;
+    GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, camera = -1;
+    GLint fogColor = -1, fogRange = -1, sampler = -1;
+  };
+  static constexpr std::size_t kShapePrograms = 4;
+  static std::size_t shapeProgramIndex(bool glow, bool textured) {
+    return (glow ? 2u : 0u) + (textured ? 1u : 0u);
+  }
+  bool buildShapePrograms(std::string& error);
+  std::array<ShapeProgram, kShapePrograms> shapes_;
+  GlProgram shadowProgram_;
+  GLint shadowViewProjectionUniform_ = -1, flattenUniform_ = -1, shadeColorUniform_ = -1;
+  glm::mat4 viewProjection_{1.f};  // of the view being drawn
   FxRenderer fx_;
   std::array<GpuMesh, kMeshCount> meshes_{};
   std::vector<MeshView*> meshViews_;

@@ -12,6 +12,10 @@ class BoxShape : public CollisionShape {
   glm::vec3 size{1.f};
 
   ShapeKey keyAtScale(const glm::vec3& scale) const override;
+  bool hasKey(const ShapeKey& key) const override {
+    return key.kind == ShapeKind::Box && key.a == size.x && key.b == size.y && key.c == size.z &&
+           baseKeyMatches(key);
+  }
   void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 };
 

@@ -15,6 +15,10 @@ class CapsuleShape : public CollisionShape {
   int direction = 1;
 
   ShapeKey keyAtScale(const glm::vec3& scale) const override;
+  bool hasKey(const ShapeKey& key) const override {
+    return key.kind == ShapeKind::Capsule && key.a == radius && key.b == height &&
+           key.c == static_cast<float>(direction) && baseKeyMatches(key);
+  }
   void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
   // Scaled radius and full height as the physics world builds them.
   float scaledRadius() const;

@@ -51,6 +51,9 @@ class CollisionShape : public Component {
   // The key the shape would have at the given world scale of its object (the physics world passes the
   // scale it already knows, sparing a world-pose refresh of every moving shape).
   virtual ShapeKey keyAtScale(const glm::vec3& scale) const;
+  // Whether the shape's key at `key.scale` is `key`. The physics world asks this of every shape on every
+  // sync to notice edits, so the common kinds answer from their fields without building a key.
+  virtual bool hasKey(const ShapeKey& key) const { return keyAtScale(key.scale) == key; }
   // The body this shape belongs to (a PhysicsBody on the same object), if any.
   PhysicsBody* attachedBody() const;
   // The shape's frame in the world: the object's position and rotation, moved by the scaled centre.
@@ -68,6 +71,13 @@ class CollisionShape : public Component {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+
+ protected:
+  // The part of hasKey that the base's own fields and unused key values decide.
+  bool baseKeyMatches(const ShapeKey& key) const {
+    return key.center == center && key.isTrigger == isTrigger && key.d == 0 && key.data == nullptr &&
+           key.revision == 0;
+  }
 
  private:
   friend class PhysicsWorld;

@@ -126,7 +126,8 @@ void PhysicsWorld::Impl::rebuildCluster(PhysicsClusterSlot& cluster) {
   cluster.layerBits = 0;
   for (PhysicsBodySlot* m : cluster.members) {
     m->clusterFirstChild = static_cast<int>(cluster.children.size());
-    m->poseCount = m->body->object().placement().changeCount();
+    m->clusterLocalCount = m->body->object().placement().localChangeCount();
+    m->clusterParentCount = m->body->object().placement().scaleChangeCount();
     memberPose(cluster, *m, m->clusterPosition, m->clusterRotation);
     const btTransform pose = toBullet(m->clusterPosition, m->clusterRotation);
     const glm::vec3 scale = m->body->object().placement().lossyScale();
@@ -152,37 +153,44 @@ void PhysicsWorld::Impl::rebuildCluster(PhysicsClusterSlot& cluster) {
 }
 
 // Follows the parent's and the members' placements: one world transform, the moved children, and one
-// bounding box for the broadphase.
+// bounding box for the broadphase. Members are placed relative to the parent from their local poses, so
+// a character walking on (its model moving, its limbs riding along) costs one transform; only the limbs
+// whose own pose changed move their children.
 void PhysicsWorld::Impl::syncCluster(PhysicsClusterSlot& cluster) {
   const SceneObject* parentObject = cluster.parent.get();
   if (!parentObject) return;
   const Placement& parent = parentObject->placement();
   const bool parentMoved = parent.changeCount() != cluster.poseCount;
+  bool rescaled = false;
   if (parentMoved) {
     cluster.poseCount = parent.changeCount();
-    cluster.scale = parent.lossyScale();
+    const glm::vec3& scale = parent.lossyScale();
+    rescaled = scale != cluster.scale;
+    cluster.scale = scale;
   }
   btCompoundShape& compound = *cluster.compound;
   bool reshaped = false;
   std::uint32_t layers = 0;
   for (PhysicsBodySlot* m : cluster.members) {
-    const Placement& p = m->body->object().placement();
-    layers |= 1u << (static_cast<unsigned>(m->body->object().layer()) & 31u);
-    if (p.changeCount() == m->poseCount) continue;
-    m->poseCount = p.changeCount();
+    const SceneObject& object = m->body->object();
+    layers |= 1u << (static_cast<unsigned>(object.layer()) & 31u);
+    const std::uint64_t count = object.placement().localChangeCount();
+    // A new parent scale moves every member's offset, whatever its own pose did.
+    if (count == m->clusterLocalCount && !rescaled) continue;
+    m->clusterLocalCount = count;
     glm::vec3 position;
     glm::quat rotation;
     memberPose(cluster, *m, position, rotation);
     if (samePose(position, rotation, m->clusterPosition, m->clusterRotation)) continue;
     m->clusterPosition = position;
     m->clusterRotation = rotation;
+    // Each child sits at its offset in the member's frame: the member's rotation, and the offset turned
+    // by it and added to the member's position (a shape's own frame has no rotation of its own).
     const btTransform pose = toBullet(position, rotation);
     const int first = m->clusterFirstChild;
-    for (int i = first; i < first + static_cast<int>(m->children.size()); ++i) {
-      btTransform offset = btTransform::getIdentity();
-      offset.setOrigin(toBullet(cluster.offsets[i]));
-      compound.updateChildTransform(i, pose * offset, false);
-    }
+    for (int i = first; i < first + static_cast<int>(m->children.size()); ++i)
+      compound.updateChildTransform(i, btTransform(pose.getBasis(), pose(toBullet(cluster.offsets[i]))),
+                                    false);
     reshaped = true;
   }
   if (layers != cluster.layerBits) {

@@ -56,7 +56,7 @@ struct PhysicsShapeSlot {
   glm::quat appliedRotation{1.f, 0.f, 0.f, 0.f};
   std::uint64_t poseCount = 0;   // the placement's change count when the pose was last applied
   int layer = -1;                // the object's layer as last seen, to notice a change
-  std::uint64_t scaleCount = 0;  // the placement's change count when its world scale was last read
+  std::uint64_t scaleCount = 0;  // the placement's scale change count when its world scale was last read
 };
 
 struct PhysicsBodySlot {
@@ -83,6 +83,8 @@ struct PhysicsBodySlot {
   int clusterFirstChild = 0;       // its shapes' child indices in the cluster's compound start here
   glm::vec3 clusterPosition{0.f};  // pose in the cluster's (unscaled) frame, as last applied
   glm::quat clusterRotation{1.f, 0.f, 0.f, 0.f};
+  std::uint64_t clusterLocalCount = 0;   // the placement's local change count when that pose was read
+  std::uint64_t clusterParentCount = 0;  // its scale change count (re-parenting moves it) when last grouped
 
   // The Bullet body that stands for this one in the world.
   btRigidBody& bullet() const;

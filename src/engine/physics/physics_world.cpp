@@ -14,7 +14,7 @@ using namespace physics_internal;
 bool PhysicsWorld::Impl::buildGeometry(PhysicsShapeSlot& slot) {
   CollisionShape& shape = *slot.shape;
   slot.key = shape.key();
-  slot.scaleCount = shape.object().placement().changeCount();
+  slot.scaleCount = shape.object().placement().scaleChangeCount();
   slot.geometry.reset();
   slot.meshData.reset();
   const glm::vec3 scale = glm::abs(slot.key.scale);
@@ -224,29 +224,21 @@ void PhysicsWorld::Impl::addOwnRigid(PhysicsBodySlot& slot) {
 }
 
 // --- transforms ---
-// The world scale of the shape's object, read only when it may have changed: a member of a cluster
-// takes its parent's scale (kept by the cluster) times its own, any other shape the placement's own
-// scale once its change count moved. Close to the built scale counts as the same.
+// The world scale of the shape's object, read only when something that sets it changed (its own
+// scale, a parent's, or its parent): objects move every frame but hardly ever change size.
 glm::vec3 PhysicsWorld::Impl::scaleOf(PhysicsShapeSlot& slot) {
   const Placement& p = slot.shape->object().placement();
-  if (p.changeCount() == slot.scaleCount) return slot.key.scale;
-  if (slot.body && slot.body->cluster && slot.body->cluster->parent == slot.shape->object().parent()) {
-    const glm::vec3 scale = slot.body->cluster->scale * p.localScale();
-    const glm::vec3 diff = glm::abs(scale - slot.key.scale);
-    if (glm::all(glm::lessThanEqual(diff, 1e-5f * glm::max(glm::abs(slot.key.scale), glm::vec3(1.f)))))
-      return slot.key.scale;
-  }
-  slot.scaleCount = p.changeCount();
+  if (p.scaleChangeCount() == slot.scaleCount) return slot.key.scale;
+  slot.scaleCount = p.scaleChangeCount();
   return p.lossyScale();
 }
 
 void PhysicsWorld::Impl::syncShape(PhysicsShapeSlot& slot) {
-  if (slot.shape->keyAtScale(scaleOf(slot)) != slot.key) {
+  // A new world scale is a new key; otherwise the shape tells whether its fields still make the key.
+  if (scaleOf(slot) != slot.key.scale || !slot.shape->hasKey(slot.key)) {
     // Sizes, centre, trigger flag or scale changed: build it again, in its body or on its own.
-    const bool hadBody = slot.body != nullptr;
     unplaceShape(slot);
     placeShape(slot);
-    (void)hadBody;
     return;
   }
   if (const int layer = slot.shape->object().layer(); layer != slot.layer) {
@@ -279,7 +271,12 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
       applySettings(slot);
   }
   if (slot.cluster) {
-    // A member follows its placement through the cluster; moved to another parent, it regroups.
+    // A member follows its placement through the cluster; moved to another parent, it regroups. Only
+    // re-parenting (which moves the scale change count) can change the parent, so most frames look no
+    // further.
+    const std::uint64_t parentCount = slot.body->object().placement().scaleChangeCount();
+    if (parentCount == slot.clusterParentCount) return;
+    slot.clusterParentCount = parentCount;
     if (!slot.cluster->parent || slot.cluster->parent != slot.body->object().parent()) placeBody(slot);
     return;
   }

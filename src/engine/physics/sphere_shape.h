@@ -12,6 +12,10 @@ class SphereShape : public CollisionShape {
   float radius = 0.5f;
 
   ShapeKey keyAtScale(const glm::vec3& scale) const override;
+  bool hasKey(const ShapeKey& key) const override {
+    return key.kind == ShapeKind::Sphere && key.a == radius && key.b == 0 && key.c == 0 &&
+           baseKeyMatches(key);
+  }
   void appendLocalTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
 };
 
