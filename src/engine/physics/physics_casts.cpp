@@ -1,6 +1,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/primitive_sweep.h"
 
 namespace sd {
 
@@ -84,6 +85,13 @@ void PhysicsWorld::Impl::sweepThroughClusters(const btConvexShape& shape, const 
   btVector3 castLo, castHi;
   shape.getAabb(btTransform::getIdentity(), castLo, castHi);
   const btVector3 grow = (castHi - castLo) * 0.5f;
+  // A sphere (the sight sweeps) is solved in closed form against the hit zones' spheres, capsules and
+  // boxes; anything else takes Bullet's convex cast.
+  const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  const btScalar radius = sphere ? static_cast<const btSphereShape&>(shape).getRadius() : 0;
+  const btVector3 start = from.getOrigin();
+  const btVector3 path = to.getOrigin() - start;
+  const btScalar pathLength2 = path.length2();
   ChildSweep child;
   child.inner = &callback;
   for (btCollisionObject* o : metClusters) {
@@ -93,6 +101,29 @@ void PhysicsWorld::Impl::sweepThroughClusters(const btConvexShape& shape, const 
       if (!childPasses(o, *cluster.children[i], mask)) continue;
       const btCollisionShape* childShape = cluster.compound->getChildShape(i);
       const btTransform pose = root * cluster.compound->getChildTransform(i);
+      const btScalar bound = sphere ? physics_internal::PrimitiveSweep::boundingRadius(*childShape) : -1;
+      if (bound >= 0) {
+        // Far from the sweep's path: not worth an exact test.
+        const btVector3 centre = pose.getOrigin();
+        const btScalar along =
+            pathLength2 > 0 ? std::clamp((centre - start).dot(path) / pathLength2, btScalar(0), btScalar(1))
+                            : 0;
+        const btScalar reach = bound + radius;
+        if ((start + path * along - centre).length2() > reach * reach) continue;
+        physics_internal::PrimitiveSweep::Contact contact;
+        const auto result = physics_internal::PrimitiveSweep::sphere(*childShape, pose, start, to.getOrigin(),
+                                                                     radius, contact);
+        if (result == physics_internal::PrimitiveSweep::Result::Miss) continue;
+        if (result == physics_internal::PrimitiveSweep::Result::Hit) {
+          if (!(contact.fraction < callback.m_closestHitFraction)) continue;
+          btCollisionWorld::LocalShapeInfo info;
+          info.m_shapePart = -1;
+          info.m_triangleIndex = i;
+          btCollisionWorld::LocalConvexResult hit(o, &info, contact.normal, contact.point, contact.fraction);
+          callback.addSingleResult(hit, true);
+          continue;
+        }
+      }
       btVector3 lo, hi;
       childShape->getAabb(pose, lo, hi);
       if (!segmentMeetsBox(from.getOrigin(), to.getOrigin(), lo, hi, grow)) continue;

@@ -28,6 +28,9 @@ inline constexpr std::size_t kHitListRoom = PhysicsWorld::kCastHitRoom;
 // A mesh reports every triangle a cast crosses before finishHits keeps the nearest per shape.
 inline constexpr std::size_t kRawHitRoom = 8 * kHitListRoom;
 inline constexpr std::size_t kIgnoredPairRoom = 4096;
+// Touching pairs of a busy step (a crowd pressing on the player and on the props), set aside up front so
+// that a new most-ever count of contacts in some later frame does not reach for the heap.
+inline constexpr std::size_t kContactPairRoom = 512;
 inline constexpr float kPoseEpsilon = 1e-6f;
 
 inline bool samePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1) {
@@ -136,6 +139,9 @@ struct PhysicsWorld::Impl {
     gCompoundCompoundChildShapePairCallback = &childPairAllowed;
     rawHits.reserve(physics_internal::kRawHitRoom);
     ignoredPairs.reserve(physics_internal::kIgnoredPairRoom);
+    collisionPairs.reserve(physics_internal::kContactPairRoom);
+    collisionScratch.reserve(physics_internal::kContactPairRoom);
+    pendingContacts.reserve(physics_internal::kContactPairRoom);
     metClusters.reserve(physics_internal::kRawHitRoom);
   }
 
