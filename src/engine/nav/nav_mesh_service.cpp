@@ -33,6 +33,11 @@ constexpr float kArrivalDistance = 0.05f;
 // Moving an agent's object farther than this by hand places the agent anew.
 constexpr float kTeleportDistance = 1e-3f;
 constexpr int kInitialCrowdCapacity = 64;
+// The crowd files agents in a grid of cells three times this radius (6 m), and a neighbour query
+// walks the cells under a square twice the query range (12 agent radii) a side, keeping the first 32
+// agents it meets. Cells sized for our 0.3 m agents scan fewer agents out of range in a crowd of 200,
+// but where 1,000 press together they find more of the agents near by and cost more on the whole; the
+// 6 m cells are kept for the crowd as it behaves today.
 constexpr float kMaxAgentRadius = 2.f;
 constexpr int kQueryNodes = 4096;
 
@@ -311,26 +316,39 @@ struct NavMeshService::Impl {
       }
     }
     if (a.requestNeeded_ && !a.isStopped) handOver(a);
-    limitSpeedForBraking(a);
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    if (!ag) return;
+    limitSpeedForBraking(a, *ag);
+    shortcutOnlyBentPaths(*ag);
+  }
+
+  // Every frame the crowd casts a ray along the mesh from each agent towards the corner after its next
+  // one, to cut its path short where that corner is in sight. When the next corner is the end of the
+  // path the way is straight already: the ray can only cross the polygons the path holds. The corners
+  // are those of the last frame; a path that bends anew is shortcut from the frame after.
+  static void shortcutOnlyBentPaths(dtCrowdAgent& ag) {
+    const bool straight = ag.ncorners == 1 && (ag.cornerFlags[0] & DT_STRAIGHTPATH_END);
+    if (straight)
+      ag.params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+    else
+      ag.params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
   }
 
   // The crowd only slows an agent down within two radii of the end of its path, which an agent of low
   // acceleration cannot do: it would shoot past and stop wherever its brakes got it. Capping the speed
   // so that the agent can brake at its acceleration makes it arrive at the crowd's slowing-down zone at
   // a speed the zone can take (v0², over 2 r, is the zone's deceleration at its edge).
-  void limitSpeedForBraking(NavAgent& a) {
-    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
-    if (!ag) return;
+  void limitSpeedForBraking(const NavAgent& a, dtCrowdAgent& ag) {
     float top = std::max(a.speed, 0.f);
     const bool following = a.pathValid_ && !a.pending_ && !a.requestNeeded_ && !a.isStopped && !a.arrived_;
-    const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+    const bool endInSight = ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
     if (following && endInSight && a.acceleration > 0.f) {
-      const float zone = 2.f * ag->params.radius;
+      const float zone = 2.f * ag.params.radius;
       const float zoneSpeed = std::sqrt(zone * a.acceleration);
       const float beyondZone = std::max(remaining(a) - std::max(a.stoppingDistance, 0.f) - zone, 0.f);
       top = std::min(top, std::sqrt(zoneSpeed * zoneSpeed + 2.f * a.acceleration * beyondZone));
     }
-    ag->params.maxSpeed = top;
+    ag.params.maxSpeed = top;
   }
 
   void afterUpdate(NavAgent& a, float seconds) {
