@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -199,7 +200,8 @@ bool cutShort(const std::string& file, std::string& problem) {
   return true;
 }
 
-Verdict checkBackupFile(const std::string& file) {
+// Checks a backup read-only; `keep`, when given, receives the open connection of a good one.
+Verdict checkBackupFile(const std::string& file, Db* keep = nullptr) {
   std::string why;
   if (!mayRead(file, why)) return {Health::Unusable, why};
   std::string shortProblem;
@@ -208,7 +210,52 @@ Verdict checkBackupFile(const std::string& file) {
   if (!opened.db) return {Health::Damaged, "it could not be opened: " + opened.error};
   Verdict verdict = quickCheck(opened.db.get());
   if (verdict.health != Health::Good) return verdict;
-  return checkTable(opened.db.get(), false);
+  verdict = checkTable(opened.db.get(), false);
+  if (verdict.health == Health::Good && keep != nullptr) *keep = std::move(opened.db);
+  return verdict;
+}
+
+bool sameValue(sqlite3_stmt* a, sqlite3_stmt* b, int column) {
+  const int type = sqlite3_column_type(a, column);
+  if (type != sqlite3_column_type(b, column)) return false;
+  switch (type) {
+    case SQLITE_NULL:
+      return true;
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(a, column) == sqlite3_column_int64(b, column);
+    case SQLITE_FLOAT: {
+      const double x = sqlite3_column_double(a, column);
+      const double y = sqlite3_column_double(b, column);
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default: {
+      const void* x = sqlite3_column_blob(a, column);
+      const void* y = sqlite3_column_blob(b, column);
+      const int n = sqlite3_column_bytes(a, column);
+      return n == sqlite3_column_bytes(b, column) &&
+             (n == 0 || std::memcmp(x, y, static_cast<std::size_t>(n)) == 0);
+    }
+  }
+}
+
+// Whether two stores of the game's shape hold the very same rows. Anything unclear (an error, rows
+// without a key in another order) counts as different, which only costs a copy.
+bool sameRows(sqlite3* one, sqlite3* other) {
+  constexpr const char* kAll = "SELECT key, value FROM prefs ORDER BY key";
+  sqlite3_stmt* rawA = nullptr;
+  sqlite3_stmt* rawB = nullptr;
+  const int prepA = sqlite3_prepare_v2(one, kAll, -1, &rawA, nullptr);
+  Stmt a(rawA);
+  const int prepB = sqlite3_prepare_v2(other, kAll, -1, &rawB, nullptr);
+  Stmt b(rawB);
+  if (prepA != SQLITE_OK || prepB != SQLITE_OK) return false;
+  for (;;) {
+    const int stepA = sqlite3_step(rawA);
+    const int stepB = sqlite3_step(rawB);
+    if (stepA != stepB) return false;
+    if (stepA == SQLITE_DONE) return true;
+    if (stepA != SQLITE_ROW || !sameValue(rawA, rawB, 0) || !sameValue(rawA, rawB, 1)) return false;
+  }
 }
 
 bool exists(const std::string& file) {
@@ -230,6 +277,18 @@ void syncFolderOf(const std::string& file) {
   ::close(fd);
 }
 
+// Flushes a file's data to the storage; false when that could not be confirmed.
+bool syncFile(const std::string& file, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    error = systemError(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
 // Copies a database into `destination` so that whoever looks sees either the old destination or the
 // complete copy, never half a file: the copy is built and synced under `temp`, then renamed over.
 bool copyDatabase(sqlite3* source, const std::string& destination, const std::string& temp,
@@ -241,7 +300,11 @@ bool copyDatabase(sqlite3* source, const std::string& destination, const std::st
     error = target.error;
     return false;
   }
-  sqlite3_exec(target.db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  // Nobody reads the copy before it is renamed, and a copy cut short by a crash is never renamed (it is
+  // cleared as a dead copy), so building it needs no journal file and no sync per step: one sync of the
+  // finished file, before the rename, makes it as durable as the store itself.
+  sqlite3_exec(target.db.get(), "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr,
+               nullptr);
   sqlite3_backup* backup = sqlite3_backup_init(target.db.get(), "main", source, "main");
   int rc = SQLITE_ERROR;
   if (backup != nullptr) {
@@ -255,9 +318,10 @@ bool copyDatabase(sqlite3* source, const std::string& destination, const std::st
     return false;
   }
   // The copy takes the journal mode of its source; a backup in WAL mode would grow -wal and -shm files
-  // beside it as soon as anyone read it, and a backup should be one self-contained file.
+  // beside it as soon as anyone read it, and a backup should be one self-contained file. Leaving WAL for
+  // any rollback mode marks the file as one; which rollback mode is not kept in the file.
   std::string mode;
-  rc = queryText(target.db.get(), "PRAGMA journal_mode=DELETE", mode);
+  rc = queryText(target.db.get(), "PRAGMA journal_mode=MEMORY", mode);
   if (rc != SQLITE_OK) {
     error = sqlite3_errmsg(target.db.get());
     target.db.reset();
@@ -265,11 +329,14 @@ bool copyDatabase(sqlite3* source, const std::string& destination, const std::st
     return false;
   }
   rc = sqlite3_close(target.db.release());
+  std::string syncError;
+  const bool synced = rc == SQLITE_OK && syncFile(temp, syncError);
   std::error_code ec;
-  if (rc == SQLITE_OK) fs::rename(temp, destination, ec);
+  if (synced) fs::rename(temp, destination, ec);
   for (const char* suffix : {"-journal", "-wal", "-shm"}) removeQuietly(temp + suffix);
-  if (rc != SQLITE_OK || ec) {
-    error = rc != SQLITE_OK ? sqlite3_errstr(rc) : ec.message();
+  if (!synced || ec) {
+    error = rc != SQLITE_OK ? sqlite3_errstr(rc)
+                            : (!synced ? "the copy could not be synced: " + syncError : ec.message());
     removeQuietly(temp);
     return false;
   }
@@ -542,7 +609,9 @@ void SqlitePrefs::open() {
   if (readOnly) return workInMemory("the file is read-only");
   // Only data that was there before and was just read whole may replace the last good backup: a file
   // this open created or restored holds nothing the backup lacks, and copying it could only lose.
-  if (!created && !restored_ && readWhole) refreshBackup();
+  // A backup that already holds every row of the file (the last session closed cleanly) is kept: a
+  // copy would rewrite and sync the same state.
+  if (!created && !restored_ && readWhole && !backupHoldsTheFile()) refreshBackup();
   log_.infof("Opened preference store {} ({} keys).", path_, size());
 }
 
@@ -711,6 +780,8 @@ bool SqlitePrefs::commit(const std::vector<Change>& changes) {
   };
   std::string error;
   if (!run(begin_, error)) return failCommit(error, changes.size());
+  // From here the file may hold what the backup lacks.
+  backupStamp_.valid = false;
   for (const Change& change : changes) {
     if (change.key.size() > static_cast<std::size_t>(INT_MAX)) {
       rollback();
@@ -751,7 +822,9 @@ bool SqlitePrefs::close() {
   flush();
   const bool saved = !dirty();
   if (!saved) log_.errorf("Closed preference store {} with changes that could not be saved.", path_);
-  if (mode_ == Mode::Stored) {
+  // A session that changed nothing leaves the backup its open took as it is: copying the same state
+  // again would rewrite the backup (and sync it) for nothing.
+  if (mode_ == Mode::Stored && !backupIsCurrent()) {
     // Only a file that still checks out may replace the last good backup.
     const Verdict verdict = quickCheck(db_);
     if (verdict.health == Health::Good)
@@ -769,10 +842,49 @@ bool SqlitePrefs::close() {
 
 void SqlitePrefs::refreshBackup() {
   if (backupIsBetter_ || db_ == nullptr) return;
+  backupStamp_.valid = false;
+  std::string version;
+  // Taken before the copy: a commit by someone else during it makes the stamp stale, never wrongly fresh.
+  const bool versioned = queryText(db_, "PRAGMA data_version", version) == SQLITE_OK;
   std::string error;
-  if (!copyDatabase(db_, backupPath_, privateTempName(backupPath_, "tmp"), error))
+  if (!copyDatabase(db_, backupPath_, privateTempName(backupPath_, "tmp"), error)) {
     log_.warningf("Could not refresh the backup {} of preference store {} ({}); the previous backup is kept.",
                   backupPath_, path_, error);
+    return;
+  }
+  if (versioned) stampBackup(version);
+}
+
+void SqlitePrefs::stampBackup(const std::string& dataVersion) {
+  struct stat written {};
+  if (::stat(backupPath_.c_str(), &written) != 0) return;
+  backupStamp_ = {true, dataVersion, static_cast<unsigned long long>(written.st_ino),
+                  static_cast<long long>(written.st_size),
+                  static_cast<long long>(written.st_mtim.tv_sec) * 1000000000LL + written.st_mtim.tv_nsec};
+}
+
+bool SqlitePrefs::backupHoldsTheFile() {
+  if (backupIsBetter_ || db_ == nullptr || !exists(backupPath_)) return false;
+  std::string version;
+  if (queryText(db_, "PRAGMA data_version", version) != SQLITE_OK) return false;
+  Db backup;
+  if (checkBackupFile(backupPath_, &backup).health != Health::Good || !sameRows(db_, backup.get()))
+    return false;
+  stampBackup(version);
+  return true;
+}
+
+bool SqlitePrefs::backupIsCurrent() {
+  if (!backupStamp_.valid || db_ == nullptr) return false;
+  std::string version;
+  if (queryText(db_, "PRAGMA data_version", version) != SQLITE_OK || version != backupStamp_.dataVersion)
+    return false;
+  struct stat now {};
+  if (::stat(backupPath_.c_str(), &now) != 0) return false;
+  return static_cast<unsigned long long>(now.st_ino) == backupStamp_.inode &&
+         static_cast<long long>(now.st_size) == backupStamp_.size &&
+         static_cast<long long>(now.st_mtim.tv_sec) * 1000000000LL + now.st_mtim.tv_nsec ==
+             backupStamp_.modifiedNs;
 }
 
 void SqlitePrefs::workInMemory(const std::string& why) {

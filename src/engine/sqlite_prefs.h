@@ -64,6 +64,12 @@ class SqlitePrefs final : public Prefs {
   void readForSession(const std::string& why);
   bool prepareStatements();
   void refreshBackup();
+  // Whether the backup still holds what this connection has in the file: nothing was committed through
+  // it, no one else committed to the file, and the backup is the very file this store wrote.
+  bool backupIsCurrent();
+  // Whether the backup is healthy and already holds every row of the file (then stamped as current).
+  bool backupHoldsTheFile();
+  void stampBackup(const std::string& dataVersion);
   void workInMemory(const std::string& why);
   bool failCommit(const std::string& what, std::size_t changeCount);
   void release();
@@ -85,6 +91,15 @@ class SqlitePrefs final : public Prefs {
   bool failing_ = false;
   std::size_t failedAttempts_ = 0;
   bool reportedClosed_ = false;
+  // What the last backup this store wrote was taken from, to tell whether it is still current.
+  struct BackupStamp {
+    bool valid = false;
+    std::string dataVersion;  // of the file, as SQLite counts other connections' commits
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+  };
+  BackupStamp backupStamp_;
 };
 
 }  // namespace sd
