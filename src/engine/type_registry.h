@@ -88,6 +88,9 @@ struct TypeDesc {
   std::vector<FieldDesc> fields;
   std::vector<OpDesc> ops;
   std::vector<std::string> bases;
+  // Whether the type has trigger hooks of its own (onTriggerEnter, Stay or Exit); the physics leaves
+  // trigger pairs that nobody hears out of its contact tests. Types not registered count as hearing.
+  bool hearsTriggers = true;
 
   const FieldDesc* field(std::string_view n) const;
   const OpDesc* op(std::string_view n) const;
@@ -389,6 +392,10 @@ class TypeRegistry {
     e.type = typeid(T);
     e.build = [](TypeDesc& d) {
       d.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+      using TriggerHook = void (Component::*)(CollisionShape&);
+      d.hearsTriggers = !std::is_same_v<decltype(&T::onTriggerEnter), TriggerHook> ||
+                        !std::is_same_v<decltype(&T::onTriggerStay), TriggerHook> ||
+                        !std::is_same_v<decltype(&T::onTriggerExit), TriggerHook>;
       TypeInfo<T> info(d);
       T::describe(info);
     };

@@ -1,3 +1,4 @@
+#include "engine/physics/convex_touch.h"
 #include "engine/physics/physics_world_impl.h"
 
 namespace sd {
@@ -83,37 +84,117 @@ void PhysicsWorld::Impl::forEachTouchingPoint(Visit&& visit) {
   }
 }
 
+// Whether anything hears the trigger pair's events: a component with trigger hooks on either object.
+// Pairs nobody hears cost a contact test every step and change nothing.
+bool PhysicsWorld::Impl::hearsTriggers(const SceneObject& object) {
+  for (const auto& c : object.components())
+    if (c->type().hearsTriggers) return true;
+  return false;
+}
+
+bool PhysicsWorld::Impl::pairWanted(const PhysicsShapeSlot& trigger, const PhysicsShapeSlot& other,
+                                    bool triggerHears) const {
+  if (&other == &trigger) return false;
+  if (&other.shape->object() == &trigger.shape->object()) return false;
+  if (ignoring(*trigger.shape, *other.shape)) return false;
+  return triggerHears || hearsTriggers(other.shape->object());
+}
+
+namespace {
+
+struct CandidateObjects : btBroadphaseAabbCallback {
+  std::vector<btCollisionObject*>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+}  // namespace
+
+// Bullet's own answer, from the contact test a trigger used to run against the world, for the pairs of
+// one trigger and one Bullet object that the cheap look left open.
 struct PhysicsWorld::Impl::TriggerContacts : btCollisionWorld::ContactResultCallback {
   Impl* impl = nullptr;
   PhysicsShapeSlot* trigger = nullptr;
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    return ownerObject(o) != nullptr && o != trigger->object.get();
-  }
+  const std::vector<char>* openChildren = nullptr;  // a compound's children to take; null: the object
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > kTouchDistance) return 0;
     const bool firstIsTrigger = w0->getCollisionObject() == trigger->object.get();
     const btCollisionObject* other = firstIsTrigger ? w1->getCollisionObject() : w0->getCollisionObject();
-    PhysicsShapeSlot* s = shapeOf(other, firstIsTrigger ? index1 : index0);
-    if (!s || s == trigger) return 0;
-    if (&s->shape->object() == &trigger->shape->object()) return 0;
-    if (impl->ignoring(*trigger->shape, *s->shape)) return 0;
-    impl->triggerScratch.push_back(makePair(*trigger, *s));
+    const int index = firstIsTrigger ? index1 : index0;
+    if (openChildren &&
+        (index < 0 || index >= static_cast<int>(openChildren->size()) || !(*openChildren)[index]))
+      return 0;
+    if (PhysicsShapeSlot* s = shapeOf(other, index)) impl->triggerScratch.push_back(makePair(*trigger, *s));
     return 0;
   }
 };
 
+// One trigger against what its bounds meet in the broadphase, shape by shape, with the candidates and
+// the bounds tests of a compound's children that Bullet's contact test has. Pairs plainly sunk in or
+// plainly apart are settled by a cheap look; Bullet decides the ones near touching.
+void PhysicsWorld::Impl::collectTrigger(PhysicsShapeSlot& trigger) {
+  btCollisionObject* self = trigger.object.get();
+  const btCollisionShape& shape = *self->getCollisionShape();
+  const btTransform& pose = self->getWorldTransform();
+  btVector3 lo, hi;
+  shape.getAabb(pose, lo, hi);
+  triggerCandidates.clear();
+  CandidateObjects candidates;
+  candidates.out = &triggerCandidates;
+  broadphase.aabbTest(lo, hi, candidates);
+  const bool triggerHears = hearsTriggers(trigger.shape->object());
+  const bool convex = shape.isConvex();
+  TriggerContacts bullet;
+  bullet.impl = this;
+  bullet.trigger = &trigger;
+  for (btCollisionObject* o : triggerCandidates) {
+    if (o == self || !ownerObject(o)) continue;
+    const btCollisionShape& otherShape = *o->getCollisionShape();
+    if (otherShape.isCompound()) {
+      const auto& compound = static_cast<const btCompoundShape&>(otherShape);
+      openChildren.assign(static_cast<std::size_t>(compound.getNumChildShapes()), 0);
+      bool anyOpen = false;
+      for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        PhysicsShapeSlot* s = shapeOf(o, i);
+        if (!s || !pairWanted(trigger, *s, triggerHears)) continue;
+        const btCollisionShape& child = *compound.getChildShape(i);
+        const btTransform childPose = o->getWorldTransform() * compound.getChildTransform(i);
+        btVector3 childLo, childHi;
+        child.getAabb(childPose, childLo, childHi);
+        if (!TestAabbAgainstAabb2(childLo, childHi, lo, hi)) continue;
+        const ConvexTouchResult touch = convex ? convexTouch(child, childPose, shape, pose, kTouchDistance)
+                                               : ConvexTouchResult::AskBullet;
+        if (touch == ConvexTouchResult::Touching) triggerScratch.push_back(makePair(trigger, *s));
+        if (touch == ConvexTouchResult::AskBullet) openChildren[static_cast<std::size_t>(i)] = anyOpen = true;
+      }
+      if (anyOpen) {
+        bullet.openChildren = &openChildren;
+        dynamics.contactPairTest(self, o, bullet);
+      }
+      continue;
+    }
+    PhysicsShapeSlot* s = shapeOf(o, -1);
+    if (!s || !pairWanted(trigger, *s, triggerHears)) continue;
+    ConvexTouchResult touch =
+        convex && otherShape.isConvex()
+            ? convexTouch(shape, pose, otherShape, o->getWorldTransform(), kTouchDistance)
+            : ConvexTouchResult::AskBullet;
+    if (touch == ConvexTouchResult::AskBullet) {
+      bullet.openChildren = nullptr;
+      dynamics.contactPairTest(self, o, bullet);
+    }
+    if (touch == ConvexTouchResult::Touching) triggerScratch.push_back(makePair(trigger, *s));
+  }
+}
+
 void PhysicsWorld::Impl::collectTriggers() {
   triggerScratch.clear();
   triggerEvents.clear();
-  TriggerContacts callback;
-  callback.impl = this;
-  for (auto& slot : shapes) {
-    if (!slot->object || !slot->key.isTrigger) continue;
-    callback.trigger = slot.get();
-    dynamics.contactTest(slot->object.get(), callback);
-  }
+  for (auto& slot : shapes)
+    if (slot->object && slot->key.isTrigger) collectTrigger(*slot);
   std::sort(triggerScratch.begin(), triggerScratch.end());
   triggerScratch.erase(std::unique(triggerScratch.begin(), triggerScratch.end()), triggerScratch.end());
   // Walk both sorted lists at once: only in the old one = exit, only in the new one = enter, both = stay.

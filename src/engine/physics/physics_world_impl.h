@@ -143,6 +143,8 @@ struct PhysicsWorld::Impl {
     collisionScratch.reserve(physics_internal::kContactPairRoom);
     pendingContacts.reserve(physics_internal::kContactPairRoom);
     metClusters.reserve(physics_internal::kRawHitRoom);
+    triggerCandidates.reserve(physics_internal::kRawHitRoom);
+    openChildren.reserve(physics_internal::kRawHitRoom);
   }
 
   ~Impl() {
@@ -370,8 +372,13 @@ struct PhysicsWorld::Impl {
   PendingContact contactFor(const ShapePair& pair);
   template <class Visit>
   void forEachTouchingPoint(Visit&& visit);
+  static bool hearsTriggers(const SceneObject& object);
+  bool pairWanted(const PhysicsShapeSlot& trigger, const PhysicsShapeSlot& other, bool triggerHears) const;
   struct TriggerContacts;
+  void collectTrigger(PhysicsShapeSlot& trigger);
   void collectTriggers();
+  std::vector<btCollisionObject*> triggerCandidates;  // what one trigger's bounds meet in the broadphase
+  std::vector<char> openChildren;  // a compound's children that Bullet's contact test must decide
   static void deliverTrigger(TriggerEventKind kind, CollisionShape& self, CollisionShape& other);
   // The trigger's side hears first (with two triggers: the one registered first).
   static bool triggerSideFirst(const ShapePair& pair) { return pair.a->isTrigger || !pair.b->isTrigger; }
