@@ -200,12 +200,30 @@ bool cutShort(const std::string& file, std::string& problem) {
   return true;
 }
 
+// A database header names the format needed to write the file (byte 18) and to read it (byte 19); this
+// SQLite writes formats 1 (rollback journal) and 2 (write-ahead log) and treats a file asking for more
+// as read-only.
+bool unwritableFormat(const std::string& file, int& writeVersion) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[20] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  writeVersion = header[18];
+  return header[18] > 2;
+}
+
+std::string unwritableProblem(int writeVersion) {
+  return fmt::format("its header asks for a file format this game cannot write ({})", writeVersion);
+}
+
 // Checks a backup read-only; `keep`, when given, receives the open connection of a good one.
 Verdict checkBackupFile(const std::string& file, Db* keep = nullptr) {
   std::string why;
   if (!mayRead(file, why)) return {Health::Unusable, why};
   std::string shortProblem;
   if (cutShort(file, shortProblem)) return {Health::Damaged, shortProblem};
+  // Restored, it would be as unusable as the file it replaces.
+  int writeVersion = 0;
+  if (unwritableFormat(file, writeVersion)) return {Health::Damaged, unwritableProblem(writeVersion)};
   Opened opened = openDb(file, SQLITE_OPEN_READONLY);
   if (!opened.db) return {Health::Damaged, "it could not be opened: " + opened.error};
   Verdict verdict = quickCheck(opened.db.get());
@@ -588,6 +606,12 @@ void SqlitePrefs::open() {
     verdict = opened.db ? prepareStore(opened.db.get(), created)
                         : Verdict{created ? Health::Unusable : Health::Damaged,
                                   "it could not be opened: " + opened.error};
+    // The file and its folder may be written (checked above), so a store SQLite opens read-only has a
+    // header asking for a newer format to write it: left in place, nothing could ever be saved again.
+    int writeVersion = 0;
+    if (verdict.health == Health::Good && sqlite3_db_readonly(opened.db.get(), "main") == 1 &&
+        unwritableFormat(path_, writeVersion))
+      verdict = {Health::Damaged, unwritableProblem(writeVersion)};
   };
   look();
   if (verdict.health == Health::Damaged) {
