@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../tests/support/firefight_arena.h"
+#include "short_run.h"
 
 // One measured frame, by name, so that callgrind can count these frames alone
 // (valgrind --tool=callgrind --toggle-collect=smashdown_firefight_frame smashdown_bench
@@ -56,7 +57,7 @@ void BM_FirefightFrame(benchmark::State& state) {
   state.counters["shots"] = static_cast<double>(fight.shotsFired() - shotsBefore);
   state.counters["ragdolls"] = ragdolls;
 }
-BENCHMARK(BM_FirefightFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirefightFrame)->Iterations(bench::scaled(600, 10))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sd

@@ -31,6 +31,7 @@
 #include "npc/waypoint_group.h"
 #include "player/camera_control.h"
 #include "player/fps_rigid_body_walker.h"
+#include "short_run.h"
 
 namespace sd {
 namespace {
@@ -140,7 +141,8 @@ struct Yard {
 void BM_NpcYardFrame(benchmark::State& state) {
   const int npcs = static_cast<int>(state.range(0));
   Yard yard(npcs);
-  for (int i = 0; i < 600; ++i) yard.frame();  // ten seconds: everyone placed, chases under way
+  // Ten seconds: everyone placed, chases under way.
+  for (int i = 0; i < bench::scaled(600, 60); ++i) yard.frame();
   for (auto _ : state) yard.frame();
   state.SetItemsProcessed(state.iterations() * npcs);
   state.counters["npcs"] = npcs;

@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/world.h"
 #include "npc/npc_registry.h"
+#include "short_run.h"
 
 namespace sd {
 namespace {
@@ -45,7 +46,9 @@ void BM_TimedLevelRealtime(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     double simulated = 0;
-    while (prefs.get("EndLevel") != 1 && simulated < kCapSeconds) {
+    // A short run plays the level's first seconds only: it cannot reach the end of the countdown.
+    const double cap = bench::shortRun() ? 5.0 : kCapSeconds;
+    while (prefs.get("EndLevel") != 1 && simulated < cap) {
       world.step(kFrame);
       simulated += kFrame;
       frames += 1;
@@ -54,7 +57,7 @@ void BM_TimedLevelRealtime(benchmark::State& state) {
     }
     const auto end = std::chrono::steady_clock::now();
     state.PauseTiming();
-    if (prefs.get("EndLevel") != 1) {
+    if (prefs.get("EndLevel") != 1 && !bench::shortRun()) {
       state.SkipWithError("the timed level did not end within 400 s of game time");
       return;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../tests/support/survival_arena.h"
+#include "short_run.h"
 
 namespace sd {
 namespace {
@@ -21,7 +22,7 @@ void BM_SurvivalFrame(benchmark::State& state) {
     state.SkipWithError("the arena did not build");
     return;
   }
-  arena.frames(kWarmUpFrames);
+  arena.frames(bench::scaled(kWarmUpFrames, 30));
   std::vector<double> micros;
   micros.reserve(4096);
   for (auto _ : state) {
@@ -38,7 +39,11 @@ void BM_SurvivalFrame(benchmark::State& state) {
   state.counters["p99_us"] = micros[p99];
   state.counters["engaged"] = arena.engaged();
 }
-BENCHMARK(BM_SurvivalFrame)->Arg(200)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurvivalFrame)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(bench::scaled(600, 10))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sd
