@@ -597,6 +597,13 @@ void SqlitePrefs::open() {
       verdict = {Health::Damaged, shortProblem};
       return;
     }
+    // SQLite opens a file whose header asks for a newer format to write it read-only, though the file
+    // may be written (checked above): left in place, nothing could ever be saved again.
+    int writeVersion = 0;
+    if (!created && unwritableFormat(path_, writeVersion)) {
+      verdict = {Health::Damaged, unwritableProblem(writeVersion)};
+      return;
+    }
     std::string notMade;
     if (created && !createStoreFile(path_, notMade)) {
       verdict = {Health::Unusable, "it could not be created: " + notMade};
@@ -606,12 +613,6 @@ void SqlitePrefs::open() {
     verdict = opened.db ? prepareStore(opened.db.get(), created)
                         : Verdict{created ? Health::Unusable : Health::Damaged,
                                   "it could not be opened: " + opened.error};
-    // The file and its folder may be written (checked above), so a store SQLite opens read-only has a
-    // header asking for a newer format to write it: left in place, nothing could ever be saved again.
-    int writeVersion = 0;
-    if (verdict.health == Health::Good && sqlite3_db_readonly(opened.db.get(), "main") == 1 &&
-        unwritableFormat(path_, writeVersion))
-      verdict = {Health::Damaged, unwritableProblem(writeVersion)};
   };
   look();
   if (verdict.health == Health::Damaged) {

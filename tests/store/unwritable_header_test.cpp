@@ -43,7 +43,8 @@ int filesNamed(const fs::path& folder, const std::string& prefix) {
 struct Header {
   const char* name;
   unsigned char writeVersion;
-  bool inFile;  // else in the backup only, with the file otherwise damaged
+  unsigned char readVersion;  // 2 for a write-ahead-log file, as the game leaves it; 1 for a rollback one
+  bool inFile;                // else in the backup only, with the file otherwise damaged
   bool keepBackup;
   std::int32_t levelAfter;  // what the first start reads
 };
@@ -53,11 +54,12 @@ void PrintTo(const Header& header, std::ostream* out) {
 }
 
 const Header kHeaders[] = {
-    {"Version3WithBackup", 3, true, true, 2},
-    {"Version246WithBackup", 246, true, true, 2},
-    {"Version49WithoutBackup", 49, true, false, 0},
+    {"Version3WithBackup", 3, 2, true, true, 2},
+    {"Version246WithBackup", 246, 2, true, true, 2},
+    {"Version246OfARollbackFile", 246, 1, true, true, 2},
+    {"Version49WithoutBackup", 49, 1, true, false, 0},
     // A backup that could not be written to either would leave the restored file as stuck as the old.
-    {"UnwritableBackupOfADamagedFile", 3, false, true, 0},
+    {"UnwritableBackupOfADamagedFile", 3, 1, false, true, 0},
 };
 
 class UnwritableHeaderTest : public ::testing::TestWithParam<Header> {};
@@ -74,6 +76,7 @@ TEST_P(UnwritableHeaderTest, TheFileIsMovedAsideAndTheStoreSavesAgain) {
   if (!header.keepBackup) fs::remove(file + ".bak");
   if (header.inFile) {
     setHeaderByte(file, 18, header.writeVersion);
+    setHeaderByte(file, 19, header.readVersion);
   } else {
     setHeaderByte(file + ".bak", 18, header.writeVersion);
     setHeaderByte(file, 0, 'X');  // no longer "SQLite format 3"
