@@ -206,7 +206,10 @@ bool cutShort(const std::string& file, std::string& problem) {
 bool unwritableFormat(const std::string& file, int& writeVersion) {
   std::ifstream in(file, std::ios::binary);
   unsigned char header[20] = {};
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  // Only a database header says anything about formats; other bytes are SQLite's to call not a database.
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
+      std::memcmp(header, "SQLite format 3", 16) != 0)
+    return false;
   writeVersion = header[18];
   return header[18] > 2;
 }
