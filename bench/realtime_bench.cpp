@@ -16,6 +16,16 @@
 #include "npc/npc_registry.h"
 #include "short_run.h"
 
+// One frame of the timed level, by name, so that callgrind can count the level's frames alone
+// (valgrind --tool=callgrind --toggle-collect=smashdown_timed_level_frame smashdown_bench
+// --benchmark_filter=TimedLevelRealtime).
+extern "C" __attribute__((noipa)) void smashdown_timed_level_frame(sd::World* world, float seconds) {
+  world->step(seconds);
+  // noipa and this barrier keep the function whole and the call a call: a clone specialised for the
+  // frame time, or a tail jump into step(), would leave callgrind nothing to count under this name.
+  asm volatile("" ::: "memory");
+}
+
 namespace sd {
 namespace {
 
@@ -49,7 +59,7 @@ void BM_TimedLevelRealtime(benchmark::State& state) {
     // A short run plays the level's first seconds only: it cannot reach the end of the countdown.
     const double cap = bench::shortRun() ? 5.0 : kCapSeconds;
     while (prefs.get("EndLevel") != 1 && simulated < cap) {
-      world.step(kFrame);
+      smashdown_timed_level_frame(&world, kFrame);
       simulated += kFrame;
       frames += 1;
       if (const NPCRegistry* registry = NPCRegistry::find(world))

@@ -102,6 +102,7 @@ void World::shutdown() {
 void World::enableComponent(Component& c) {
   if (c.enableNotified_) return;
   c.enableNotified_ = true;
+  startsDue_ = true;
   if (dynamic_cast<Camera*>(&c)) mainCameraKnown_ = camerasKnown_ = false;
   c.onEnable();
 }
@@ -459,6 +460,11 @@ const std::vector<Camera*>& World::cameras() const {
 // --- the frame -------------------------------------------------------------------------------------------
 
 void World::runStarts() {
+  // A waiting component can start only once it is enabled on an active object, and that always passes
+  // through enableComponent: without one since the last walk, the waiting (inactive) ones stay as they
+  // are, and the walk is skipped.
+  if (!startsDue_) return;
+  startsDue_ = false;
   for (std::size_t i = 0; i < startPending_.size(); ++i) {
     Component* c = startPending_[i];
     if (!c || !c->isActiveAndEnabled() || c->destroyMarked_) continue;

@@ -229,6 +229,7 @@ class World {
   void forgetLive(Component& c);
   void runHook(int kind, void (Component::*hook)());
   std::vector<Component*> startPending_;  // created, not started yet
+  bool startsDue_ = false;                // a component was enabled since the last start walk
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   std::vector<Ref<SceneObject>> destroyObjectBatch_;  // the batch being destroyed (kept for its room)

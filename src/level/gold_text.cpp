@@ -1,6 +1,7 @@
 #include "level/gold_text.h"
 
-#include "engine/text_format.h"
+#include <charconv>
+
 #include "engine/world.h"
 #include "game_state/keys.h"
 #include "level/level_rules.h"
@@ -24,7 +25,10 @@ void GoldText::UpdateGold() {
   HudText* text = guiTextComponent.get();
   if (!text) return;
   text->text.assign("Objectives Killed: ");
-  formatAppend(text->text, "{}", prefs().get(keys::GoldLevel));
+  // Written every frame: the number goes straight in, without a pattern to parse.
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, prefs().get(keys::GoldLevel));
+  text->text.append(digits, written.ptr);
   layout(*text);
 }
 

@@ -19,9 +19,15 @@ void Goldtext2::onFrame() {
   if (!text) return;
 
   const level_rules::ModeKeys mode = level_rules::readModeKeys(p);
-  // Built in a buffer of our own so a map without a line leaves the shown text as it was.
-  if (level_rules::targetLineText(mode, p.get(keys::Gold), line_) && line_ != text->text)
-    text->text.assign(line_);
+  const int gold = p.get(keys::Gold);
+  if (!lineBuilt_ || !(mode == lineKeys_) || gold != lineGold_) {
+    // Built in a buffer of our own so a map without a line leaves the shown text as it was.
+    lineSet_ = level_rules::targetLineText(mode, gold, line_);
+    lineKeys_ = mode;
+    lineGold_ = gold;
+    lineBuilt_ = true;
+  }
+  if (lineSet_ && line_ != text->text) text->text.assign(line_);
   layout(*text);
 }
 

@@ -1,5 +1,6 @@
 #include "level/level_rules.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -27,6 +28,18 @@ struct MapDay {
 };
 constexpr MapDay kMapDays[] = {{0, " HOUSE"},        {10, " OFFICE"}, {20, " SUPERMARKET"},
                                {30, " PIZZA HOUSE"}, {40, " MUSEUM"}, {50, " CITY"}};
+// Appends a whole number at least two characters wide, zero-padded, as "{:02}" writes it. The clock
+// redraws every frame; this is a few instructions where the general formatter parses its pattern anew.
+void appendTwoDigits(long long value, std::string& out) {
+  if (value >= 0 && value < 10) {
+    out.push_back('0');
+    out.push_back(static_cast<char>('0' + value));
+    return;
+  }
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, written.ptr);
+}
 }  // namespace
 
 std::int32_t addSaturated(std::int64_t a, std::int64_t b) {
@@ -127,7 +140,9 @@ void appendClock(float seconds, std::string& out) {
   if (t > kLongestClock) t = kLongestClock;
   const auto minutes = static_cast<long long>(std::floor(t / 60.0));
   const auto secs = static_cast<long long>(std::floor(t - 60.0 * static_cast<double>(minutes)));
-  formatAppend(out, "{:02}:{:02}", minutes, secs);
+  appendTwoDigits(minutes, out);
+  out.push_back(':');
+  appendTwoDigits(secs, out);
 }
 
 std::int32_t unlockAfterWin(std::int32_t levelUnlock, int level, int nonStop) {

@@ -29,6 +29,7 @@ struct ModeKeys {
   int survival = 0;
   int nonStop = 0;
   int freeMode = 0;
+  friend bool operator==(const ModeKeys&, const ModeKeys&) = default;
 };
 // The mode keys as stored now.
 ModeKeys readModeKeys(const Prefs& prefs);

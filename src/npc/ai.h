@@ -264,6 +264,10 @@ class AI : public Component {
   // The world's physics: a service, as long-lived as the world; looked up at enable, or once it exists.
   PhysicsWorld* physicsWorld();
   PhysicsWorld* physics_ = nullptr;
+  // The model's yaw as last turned and the rotation that gave: a standing model is not turned again
+  // (nor its angle rebuilt) while nothing has moved it.
+  float modelYawSet_ = 0.f;
+  glm::quat modelRotationSet_{0.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace sd

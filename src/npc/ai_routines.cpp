@@ -447,8 +447,14 @@ Routine AI::UpdateModelYaw() {
     const float goal = stepInterval > 0 ? movingYaw : idleYaw;
     const float most = kModelYawRate * time().deltaTime();
     yawAmt += std::clamp(goal - yawAmt, -most, most);
-    if (SceneObject* model = objectWithAnims.get())
-      model->placement().setLocalEulerDegrees({0.f, yawAmt, 0.f});
+    if (SceneObject* model = objectWithAnims.get()) {
+      Placement& placement = model->placement();
+      if (yawAmt != modelYawSet_ || placement.localRotation() != modelRotationSet_) {
+        placement.setLocalEulerDegrees({0.f, yawAmt, 0.f});
+        modelYawSet_ = yawAmt;
+        modelRotationSet_ = placement.localRotation();
+      }
+    }
     co_await nextFrame();
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,6 +85,38 @@ TEST_F(ParticleFixture, DebrisOfADestroyedPropFinishesItsLifeAndItsSlotIsReused)
   next.Play();
   frames(1);
   EXPECT_EQ(next.liveParticles, 5);
+}
+
+// An emitter that sits switched off is left alone while nothing moves it; moved while off (by itself or
+// with its parent), its first rate-born particles still trail from where it stood the frame before.
+TEST_F(ParticleFixture, AnEmitterMovedWhileOffTrailsFromWhereItStoodTheFrameBefore) {
+  enum class Mover { Itself, Parent };
+  for (const Mover mover : {Mover::Itself, Mover::Parent}) {
+    SceneObject& holder = world.createObject("Holder");
+    ParticleEmitter& e = emitter();
+    e.object().setParent(&holder);
+    e.rate = 600.f;  // ten a frame
+    e.speed = 0.f;
+    e.spread = 0.f;
+    SceneObject& moved = mover == Mover::Itself ? e.object() : holder;
+    frames(3);
+    moved.placement().setPosition({10, 1, 0});
+    frames(1);
+    moved.placement().setPosition({11, 1, 0});
+    e.Play();
+    frames(1);
+    ASSERT_EQ(e.liveParticles, 10) << static_cast<int>(mover);
+    float lowest = 1e9f, highest = -1e9f;
+    for (const Particle& p : pool().particles()) {
+      lowest = std::min(lowest, p.position.x);
+      highest = std::max(highest, p.position.x);
+    }
+    EXPECT_NEAR(lowest, 10.f, 1e-3f) << static_cast<int>(mover);
+    EXPECT_NEAR(highest, 11.f, 1e-3f) << static_cast<int>(mover);
+    e.Clear();
+    world.destroy(holder);
+    frames(1);
+  }
 }
 
 TEST_F(ParticleFixture, GameTimeDrivesParticlesSoPauseFreezesAndSlowMotionSlowsThem) {

@@ -115,6 +115,66 @@ TEST_F(FrameFixture, ObjectsCreatedDuringAFrameStartOnTheNext) {
                                              "spawned.late"}));
 }
 
+// A component that cannot start yet (its object is off, or it is disabled) waits through frames in which
+// nothing changes, and starts on the first frame after whatever let it start, however that came about.
+TEST_F(FrameFixture, AWaitingComponentStartsOnTheFrameAfterItCanWhicheverWayItComesOn) {
+  enum class Way { ActivateObject, ActivateParent, EnableComponent, OnAndOffAgain };
+  struct Case {
+    Way way;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {Way::ActivateObject, {"w.create", "w.enable", "w.start", "w.frame", "w.late", "w.frame", "w.late"}},
+      {Way::ActivateParent, {"w.create", "w.enable", "w.start", "w.frame", "w.late", "w.frame", "w.late"}},
+      // Created when its object came on, before the frames that pass.
+      {Way::EnableComponent, {"w.enable", "w.start", "w.frame", "w.late", "w.frame", "w.late"}},
+      {Way::OnAndOffAgain, {"w.create", "w.enable", "w.disable"}},  // never on at a frame's start
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;  // outlives the world, whose teardown still reports hooks
+    World w;
+    w.time().setTimeScale(0.f);
+    SceneObject& parent = w.createObject("parent");
+    SceneObject& o = w.createObject("waiting", &parent);
+    o.setActive(false);
+    Recorder& r = o.add<Recorder>();
+    r.label = "w";
+    r.trace = &log;
+    if (c.way == Way::ActivateParent) {
+      parent.setActive(false);
+      o.setActive(true);
+    }
+    if (c.way == Way::EnableComponent) {
+      r.setEnabled(false);
+      o.setActive(true);
+    }
+    // Frames pass, one of them with a neighbour starting: the waiting one stays as it is.
+    log.clear();
+    w.step(0.1f);
+    w.createObject("other").add<Recorder>();
+    w.step(0.1f);
+    w.step(0.1f);
+    EXPECT_TRUE(log.empty()) << static_cast<int>(c.way);
+    switch (c.way) {
+      case Way::ActivateObject:
+        o.setActive(true);
+        break;
+      case Way::ActivateParent:
+        parent.setActive(true);
+        break;
+      case Way::EnableComponent:
+        r.setEnabled(true);
+        break;
+      case Way::OnAndOffAgain:
+        o.setActive(true);
+        o.setActive(false);
+        break;
+    }
+    w.step(0.1f);
+    w.step(0.1f);
+    EXPECT_EQ(log, c.expected) << static_cast<int>(c.way);
+  }
+}
+
 TEST_F(FrameFixture, DeactivatingAParentDisablesChildrenAndFindSkipsThem) {
   Recorder& parent = make("parent");
   make("child", &parent.object());

@@ -115,6 +115,33 @@ TEST(HudLines, FollowTheKeysEveryFrameAndFreezeInFreePlay) {
   EXPECT_EQ(h.target->text, "Target Score: 1100\n DAY 3 NON STOP");
 }
 
+// The target line is built again only when what it shows changes: each change below must still reach the
+// screen on the frame after it, and a text put there by something else is put right.
+TEST(HudLines, TargetLineFollowsEachChangeOfTheTargetAndTheMode) {
+  HudLines h;
+  h.open({{keys::Level, 3}, {keys::NonStopMode, 1}});
+  struct Step {
+    const char* key;  // null: the shown text is overwritten instead
+    int value;
+    const char* expected;
+  } steps[] = {
+      {keys::Gold, 1200, "Target Score: 1200\n DAY 3 NON STOP"},
+      {keys::Gold, 1200, "Target Score: 1200\n DAY 3 NON STOP"},
+      {keys::NonStopMode, 0, "Target Score: 1200\n DAY 3 HOUSE"},
+      {nullptr, 0, "Target Score: 1200\n DAY 3 HOUSE"},
+      {keys::Level, 61, "Target Score: 1200\n DAY 61"},
+      {keys::Gold, 7, "Target Score: 7\n DAY 61"},
+  };
+  for (const Step& s : steps) {
+    if (s.key)
+      h.world.prefs().set(s.key, s.value);
+    else
+      h.target->text = "scribbled";
+    h.world.step(test::kFrame);
+    EXPECT_EQ(h.target->text, s.expected) << (s.key ? s.key : "overwritten");
+  }
+}
+
 TEST(HudLines, TargetLineKeepsItsTextOnAMapWithoutADay) {
   HudLines h;
   h.open({{keys::Level, 2}, {keys::Map, 7}, {keys::Assault, 1}});

@@ -128,6 +128,7 @@ void ParticleEmitter::onEnable() {
   emittingFor_ = 0.f;
   carry_ = 0.f;
   lastPosition_ = object().placement().position();
+  lastPositionCount_ = object().placement().changeCount();
   if (playOnEnable) emit = true;
 }
 
@@ -143,8 +144,15 @@ void ParticleEmitter::onDestroy() {
   slot_ = 0;
 }
 
+bool ParticleEmitter::idle() const {
+  return !emit && !wasEmitting_ && pendingEmit_ == 0 &&
+         lastPositionCount_ == object().placement().changeCount();
+}
+
 void ParticleEmitter::update(ParticleService& service, float seconds) {
-  const glm::vec3 here = object().placement().position();
+  const Placement& placement = object().placement();
+  const glm::vec3 here = placement.position();
+  const std::uint64_t hereCount = placement.changeCount();
   int count = pendingEmit_;
   pendingEmit_ = 0;
   if (emit && !wasEmitting_) {
@@ -169,6 +177,7 @@ void ParticleEmitter::update(ParticleService& service, float seconds) {
     }
   }
   lastPosition_ = here;
+  lastPositionCount_ = hereCount;
   if (count > 0 && slot_) spawn(service, count, from, here);
 }
 

@@ -63,6 +63,9 @@ class ParticleEmitter : public Component {
   friend class ParticleService;
   // Called by the service once a frame while the emitter is active and enabled.
   void update(ParticleService& service, float seconds);
+  // Whether this frame's update would change nothing: not emitting, nothing asked for, and not moved
+  // since the last position it took. Most props' debris emitters sit like this all level long.
+  bool idle() const;
   void spawn(ParticleService& service, int count, const glm::vec3& from, const glm::vec3& to);
 
   std::uint16_t slot_ = 0;  // 0: not registered
@@ -72,6 +75,7 @@ class ParticleEmitter : public Component {
   float carry_ = 0.f;  // fraction of a particle owed by the rate
   int pendingEmit_ = 0;
   glm::vec3 lastPosition_{0.f};
+  std::uint64_t lastPositionCount_ = 0;  // the placement's change count when lastPosition_ was taken
 };
 
 }  // namespace sd

@@ -1,5 +1,7 @@
 #include "engine/fx/particle_service.h"
 
+#include <algorithm>
+
 #include "engine/fx/particle_emitter.h"
 #include "engine/world.h"
 
@@ -12,6 +14,7 @@ ParticleService& ParticleService::of(World& world) {
 
 ParticleService::ParticleService() {
   slots_.resize(ParticlePool::kOwnerSlots);
+  taken_.reserve(ParticlePool::kOwnerSlots);
 }
 
 std::uint16_t ParticleService::enroll(ParticleEmitter& emitter) {
@@ -21,7 +24,9 @@ std::uint16_t ParticleService::enroll(ParticleEmitter& emitter) {
     if (s.taken) continue;
     s.taken = true;
     s.emitter = Ref<ParticleEmitter>(emitter);
-    return static_cast<std::uint16_t>(i);
+    const auto slot = static_cast<std::uint16_t>(i);
+    taken_.insert(std::lower_bound(taken_.begin(), taken_.end(), slot), slot);
+    return slot;
   }
   return 0;
 }
@@ -34,27 +39,42 @@ void ParticleService::leave(std::uint16_t slot) {
 void ParticleService::lateFrame(World& world) {
   const float seconds = world.time().deltaTime();
   pool_.step(seconds);
-  for (std::size_t i = 1; i < slots_.size(); ++i) {
+  // Walks by index: an emitter's update never enrols another, but the list is compacted as slots free.
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < taken_.size(); ++k) {
+    const std::uint16_t i = taken_[k];
     Slot& s = slots_[i];
-    if (!s.taken) continue;
     ParticleEmitter* emitter = s.emitter.get();
     if (!emitter) {
-      if (pool_.liveCount(static_cast<std::uint16_t>(i)) == 0) s.taken = false;
-      continue;
+      if (pool_.liveCount(i) == 0) {
+        s.taken = false;
+        continue;
+      }
+    } else {
+      // An idle emitter's update would leave it as it is, active or not: only the others are updated.
+      if (!emitter->idle() && emitter->isActiveAndEnabled()) emitter->update(*this, seconds);
+      emitter->liveParticles = pool_.liveCount(i);
     }
-    if (emitter->isActiveAndEnabled()) emitter->update(*this, seconds);
-    emitter->liveParticles = pool_.liveCount(static_cast<std::uint16_t>(i));
+    taken_[kept++] = i;
   }
+  taken_.resize(kept);
 }
 
 void ParticleService::sceneLoaded(World&) {
   // Smoke of the last scene has no place in the next one.
   pool_.clear();
-  for (std::size_t i = 1; i < slots_.size(); ++i) {
+  std::size_t kept = 0;
+  for (const std::uint16_t i : taken_) {
     Slot& s = slots_[i];
-    if (s.taken && !s.emitter) s.taken = false;
-    if (ParticleEmitter* e = s.emitter.get()) e->liveParticles = 0;
+    ParticleEmitter* e = s.emitter.get();
+    if (!e) {
+      s.taken = false;
+      continue;
+    }
+    e->liveParticles = 0;
+    taken_[kept++] = i;
   }
+  taken_.resize(kept);
 }
 
 }  // namespace sd

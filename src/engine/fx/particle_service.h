@@ -44,6 +44,9 @@ class ParticleService : public Service {
   ParticlePool pool_{kCapacity};
   Random random_{0x5eedf00dULL};
   std::vector<Slot> slots_;
+  // The taken slots in rising order, so a frame walks the level's emitters and not the whole table, in
+  // the same order as the table (the effects' random draws stay the same). Room for every slot.
+  std::vector<std::uint16_t> taken_;
 };
 
 }  // namespace sd
