@@ -22,14 +22,17 @@ glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up) {
 }
 
 void Placement::setLocalEulerDegrees(const glm::vec3& degrees) {
-  const glm::vec3 rad = glm::radians(degrees);
-  // Yaw, then pitch, then roll: the order a first-person camera expects.
-  glm::quat yaw = glm::angleAxis(rad.y, glm::vec3(0, 1, 0));
-  glm::quat pitch = glm::angleAxis(rad.x, glm::vec3(1, 0, 0));
-  glm::quat roll = glm::angleAxis(rad.z, glm::vec3(0, 0, 1));
-  const glm::quat rotation = glm::normalize(yaw * pitch * roll);
-  if (rotation == localRotation_) return;
-  localRotation_ = rotation;
+  if (degrees != eulerDegrees_) {
+    const glm::vec3 rad = glm::radians(degrees);
+    // Yaw, then pitch, then roll: the order a first-person camera expects.
+    glm::quat yaw = glm::angleAxis(rad.y, glm::vec3(0, 1, 0));
+    glm::quat pitch = glm::angleAxis(rad.x, glm::vec3(1, 0, 0));
+    glm::quat roll = glm::angleAxis(rad.z, glm::vec3(0, 0, 1));
+    eulerRotation_ = glm::normalize(yaw * pitch * roll);
+    eulerDegrees_ = degrees;
+  }
+  if (eulerRotation_ == localRotation_) return;
+  localRotation_ = eulerRotation_;
   localChanged(false);
 }
 
@@ -100,6 +103,16 @@ void Placement::setPosition(const glm::vec3& world) {
 void Placement::setRotation(const glm::quat& world) {
   const SceneObject* parent = owner_.parent();
   setLocalRotation(parent ? glm::inverse(parent->placement().rotation()) * world : world);
+}
+
+void Placement::setPose(const glm::vec3& worldPosition, const glm::quat& worldRotation) {
+  const SceneObject* parent = owner_.parent();
+  if (!parent) {
+    setLocalPose(worldPosition, worldRotation);
+    return;
+  }
+  const Placement& p = parent->placement();
+  setLocalPose(p.inverseTransformPoint(worldPosition), glm::inverse(p.rotation()) * worldRotation);
 }
 
 void Placement::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -67,6 +68,9 @@ class Placement {
   }
   void setPosition(const glm::vec3& world);
   void setRotation(const glm::quat& world);
+  // Both at once, with one change: the same local values as setPosition then setRotation, for movers
+  // that set both every frame (each change walks the whole subtree).
+  void setPose(const glm::vec3& worldPosition, const glm::quat& worldRotation);
   void translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
 
   // Axes of the object in world space; forward is +z.
@@ -108,6 +112,10 @@ class Placement {
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
+  // The rotation of the last Euler angles set: models are turned by yaw every frame, mostly to the yaw
+  // they already have, and the same angles then cost no sines. Not a number until first set.
+  glm::vec3 eulerDegrees_{std::numeric_limits<float>::quiet_NaN()};
+  glm::quat eulerRotation_{1.f, 0.f, 0.f, 0.f};
   std::uint64_t changeCount_ = 1;
   std::uint64_t localChangeCount_ = 1;
   std::uint64_t scaleChangeCount_ = 1;

@@ -225,6 +225,7 @@ void AI::SpawnNPC() {
     return;
   }
   spawnTime = now();
+  tickPhased_ = false;
   startRoutine("PlayFootSteps", PlayFootSteps());
   if (objectWithAnims && objectWithAnims.get() != &object()) startRoutine("UpdateModelYaw", UpdateModelYaw());
 

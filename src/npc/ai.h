@@ -242,6 +242,11 @@ class AI : public Component {
   bool faceVisibleTarget(float d);  // true: close enough and facing it to strike
   bool searchOrGiveUp();            // false: the search timed out and the target is dropped
   void enterRoutine(const char* routine, const char* why);
+  // Seconds a main routine waits after a pass: one tick, except that the first wait after a placement
+  // is shortened to this NPC's own share of a tick, so a crowd placed in one frame looks around on
+  // different frames instead of all on one. That first wait starts with one frame (nextFrame) before
+  // this is asked; the answer is what is left of it.
+  float tickWait();
   void startTurn(glm::vec3 towards, float rotationSpeed, float turnTimer, bool attacking);
   const char* targetName() const;
 
@@ -258,6 +263,7 @@ class AI : public Component {
   Ref<SceneObject> notedTarget_;
   float notedAttackedTime_ = -16.f;
   const char* currentRoutine_ = "";
+  bool tickPhased_ = false;  // the first wait after the last placement has been taken
   SightLine sightLine_;
   Ref<StateAnimator> extraAnimator_;  // a state animator on the NPC object itself, driven beside clips
   std::vector<RayHit> castHits_;      // reused by every sight cast

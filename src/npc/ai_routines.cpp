@@ -52,6 +52,28 @@ void AI::lookAround() {
   CanSeeTarget();
 }
 
+float AI::tickWait() {
+  if (tickPhased_) return kTick;
+  tickPhased_ = true;
+  // Called once a frame into the first wait after a placement, so that every NPC placed in that frame
+  // has joined the registry. NPCs placed in the same frame (a spawn point's batch, a level's opening) would
+  // otherwise look around together on every tick from then on. Each takes its own share of its first wait by
+  // how many of the registry's NPCs were placed in that frame before it: the first keeps the whole tick, the
+  // next ones step by the golden ratio and so cover the tick evenly. Counted, not drawn, so the spread never
+  // shifts what the rest of the game draws from the world's random numbers.
+  int placedBefore = 0;
+  if (const NPCRegistry* registry = NPCRegistryComponent.get())
+    for (const Ref<AI>& entry : registry->Npcs) {
+      const AI* other = entry.get();
+      if (other == this) break;
+      if (other && other->spawnTime == spawnTime) ++placedBefore;
+    }
+  constexpr double kGolden = 0.6180339887498949;
+  const double share = std::fmod(static_cast<double>(placedBefore) * kGolden, 1.0);
+  // One frame of the wait has passed already, spent letting the batch register.
+  return std::max(0.f, kTick * static_cast<float>(1.0 - share) - time().deltaTime());
+}
+
 void AI::updateSightRange() {
   attackRangeAmt = now() < attackedTime + kHurtAwareSeconds ? attackRange * kHurtRangeFactor : attackRange;
 }
@@ -156,7 +178,8 @@ Routine AI::StandWatch() {
         followThePlayer();
       }
     }
-    co_await seconds(kTick);
+    if (!tickPhased_) co_await nextFrame();  // lets this frame's placements join the registry first
+    co_await seconds(tickWait());
   }
 }
 
@@ -197,7 +220,8 @@ Routine AI::Patrol() {
       enterRoutine("attack", engagementReason());
       co_await startRoutine("AttackTarget", AttackTarget());
       enterRoutine("patrol", "attack over");
-      co_await seconds(kTick);
+      if (!tickPhased_) co_await nextFrame();  // lets this frame's placements join the registry first
+      co_await seconds(tickWait());
       continue;
     }
     chooseTarget();
@@ -220,7 +244,8 @@ Routine AI::Patrol() {
         TravelToPoint(P);
       }
     }
-    co_await seconds(kTick);
+    if (!tickPhased_) co_await nextFrame();  // lets this frame's placements join the registry first
+    co_await seconds(tickWait());
   }
 }
 
@@ -310,7 +335,10 @@ bool AI::searchOrGiveUp() {
 
 Routine AI::AttackTarget() {
   for (bool firstPass = true;; firstPass = false) {
-    if (!firstPass) co_await seconds(kTick);
+    if (!firstPass) {
+      if (!tickPhased_) co_await nextFrame();  // lets this frame's placements join the registry first
+      co_await seconds(tickWait());
+    }
     if (time().timeSinceLevelLoad() < kLevelWarmUp) co_await seconds(kLevelWarmUp);
     noteOutsideTargetChange();
 

@@ -180,6 +180,38 @@ TEST(AnimationTrackSampling, RotationsFollowSlerpAndPositionsMix) {
   }
 }
 
+// The player keeps each track's last key and samples from there: whatever way the time moves (on, back,
+// a jump, a loop, past either end, onto keys that share a time), the pose must be the one a fresh search
+// gives, bit for bit.
+TEST(AnimationTrackSampling, SamplingFromTheLastKeyGivesWhatAFreshSearchGives) {
+  World world;
+  AnimationTrack& track = world.createObject("Part").add<AnimationTrack>();
+  track.clip = "walk";
+  track.times = {0, 0.25f, 0.5f, 0.5f, 0.8f, 1.2f};
+  track.rotations = {{0, 0, 0}, {20, 0, 0}, {-10, 5, 0}, {30, 0, 0}, {0, 40, 10}, {0, 0, 0}};
+  track.positions = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 3}, {0, 0, 0}};
+  const float times[] = {0.f,   0.1f, 0.2f,  0.3f,  0.49f, 0.5f, 0.51f, 0.7f, 1.19f, 1.2f, 1.7f,
+                         0.05f, 0.6f, -0.3f, 0.25f, 0.26f, 0.9f, 0.4f,  0.8f, 0.5f,  1.0f};
+  std::size_t hint = 0;
+  for (float t : times) {
+    glm::quat fresh, kept;
+    glm::vec3 freshAt, keptAt;
+    track.sampleAt(t, fresh, freshAt);
+    track.sampleAt(t, hint, kept, keptAt);
+    EXPECT_EQ(kept, fresh) << "at " << t;
+    EXPECT_EQ(keptAt, freshAt) << "at " << t;
+    EXPECT_LT(hint, track.times.size());
+  }
+  // A hint left from a longer list (the keys were edited) still finds the right key.
+  hint = 40;
+  glm::quat fresh, kept;
+  glm::vec3 freshAt, keptAt;
+  track.sampleAt(0.6f, fresh, freshAt);
+  track.sampleAt(0.6f, hint, kept, keptAt);
+  EXPECT_EQ(kept, fresh);
+  EXPECT_EQ(keptAt, freshAt);
+}
+
 TEST(AnimationTrackSpec, ClampedClipHoldsItsLastPoseUntilAnotherReplacesIt) {
   World world;
   SceneObject& commode = world.createObject("Commode");

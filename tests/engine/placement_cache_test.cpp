@@ -194,5 +194,43 @@ TEST(PlacementCache, TheLocalAndScaleCountsMoveOnlyWithWhatTheyCount) {
   }
 }
 
+// Movers that set position and turn together, and models turned by Euler angles every frame, take
+// shortcuts (one change, the last angles' rotation kept): the local values must be what the plain
+// setters give.
+TEST(PlacementCache, SettingAPoseAtOnceOrTheSameAnglesAgainGivesWhatThePlainSettersGive) {
+  World world;
+  SceneObject& parent = world.createObject("parent");
+  parent.placement().setLocalPosition({1, 2, 3});
+  parent.placement().setLocalEulerDegrees({10, 40, -5});
+  parent.placement().setLocalScale({2, 1, 0.5f});
+  SceneObject& a = world.createObject("a", &parent);
+  SceneObject& b = world.createObject("b", &parent);
+  SceneObject& loose = world.createObject("loose");
+  const glm::vec3 where(4, -1, 2);
+  const glm::quat turn = glm::angleAxis(0.7f, glm::normalize(glm::vec3(0, 1, 0.2f)));
+  a.placement().setPosition(where);
+  a.placement().setRotation(turn);
+  const std::uint64_t before = b.placement().changeCount();
+  b.placement().setPose(where, turn);
+  EXPECT_EQ(b.placement().localPosition(), a.placement().localPosition());
+  EXPECT_EQ(b.placement().localRotation(), a.placement().localRotation());
+  EXPECT_EQ(b.placement().changeCount(), before + 1) << "one change for both";
+  loose.placement().setPose(where, turn);
+  EXPECT_EQ(loose.placement().localPosition(), where);
+  EXPECT_EQ(loose.placement().localRotation(), glm::normalize(turn));
+
+  // The same angles again after another setter turned the object: the angles win again.
+  a.placement().setLocalEulerDegrees({0, 90, 0});
+  const glm::quat ninety = a.placement().localRotation();
+  a.placement().setLocalRotation(glm::quat(1, 0, 0, 0));
+  a.placement().setLocalEulerDegrees({0, 90, 0});
+  EXPECT_EQ(a.placement().localRotation(), ninety);
+  const std::uint64_t settled = a.placement().changeCount();
+  a.placement().setLocalEulerDegrees({0, 90, 0});
+  EXPECT_EQ(a.placement().changeCount(), settled) << "the angles it already has change nothing";
+  b.placement().setLocalEulerDegrees({0, 90, 0});
+  EXPECT_EQ(b.placement().localRotation(), ninety) << "each object keeps its own angles";
+}
+
 }  // namespace
 }  // namespace sd

@@ -405,6 +405,7 @@ void AnimationPlayer::bindTracks() {
   // Room for every clip playing at once, taken here on the first frame: a model first posed when it
   // comes into view later then allocates nothing.
   active_.reserve(clips_.size());
+  layerEnd_.reserve(clips_.size());
   // How far the model reaches round the player's object, for telling whether a camera can see it.
   reach_ = kReachMargin;
   const glm::vec3 origin = object().placement().position();
@@ -455,6 +456,13 @@ void AnimationPlayer::applyPoses() {
   }
   if (active_.empty() && !posed_) return;  // at rest and already showing it: touch nothing
   posed_ = !active_.empty();
+  // Where each layer's run of clips ends, worked out once for all the parts.
+  if (layerEnd_.capacity() < clips_.size()) layerEnd_.reserve(clips_.size());
+  layerEnd_.assign(active_.size(), active_.size());
+  for (std::size_t a = active_.size(); a-- > 1;) {
+    const int layer = clips_[static_cast<std::size_t>(active_[a - 1])].layer;
+    layerEnd_[a - 1] = clips_[static_cast<std::size_t>(active_[a])].layer == layer ? layerEnd_[a] : a;
+  }
 
   for (TrackedPart& p : parts_) {
     SceneObject* part = p.part.get();
@@ -463,9 +471,7 @@ void AnimationPlayer::applyPoses() {
     glm::quat rotation = p.restRotation;
     // Layers in ascending order; each blends over what the lower ones made by its own total weight.
     for (std::size_t a = 0; a < active_.size();) {
-      const int layer = clips_[static_cast<std::size_t>(active_[a])].layer;
-      std::size_t end = a;
-      while (end < active_.size() && clips_[static_cast<std::size_t>(active_[end])].layer == layer) ++end;
+      const std::size_t end = layerEnd_[a];
       float rotationWeight = 0, positionWeight = 0;
       glm::vec3 positionSum{0.f};
       glm::quat rotationSum{0.f, 0.f, 0.f, 0.f};
@@ -478,7 +484,7 @@ void AnimationPlayer::applyPoses() {
           if (!track) continue;
           glm::quat q(1.f, 0.f, 0.f, 0.f);
           glm::vec3 at(0.f);
-          track->sampleAt(c.time, q, at);
+          track->sampleAt(c.time, tracks_[i].key, q, at);
           if (track->hasRotation()) {
             if (glm::dot(q, rotationSum) < 0) q = -q;  // stay in one hemisphere so the blend cannot flip
             rotationSum += q * c.weight;

@@ -139,7 +139,8 @@ class AnimationPlayer : public Component {
   };
   struct BoundTrack {
     Ref<AnimationTrack> track;
-    int clip = -1;  // index into clips_
+    int clip = -1;        // index into clips_
+    std::size_t key = 0;  // the key sampled last, where the next sample looks first
   };
 
   std::vector<AnimationClip> clips_;
@@ -149,7 +150,8 @@ class AnimationPlayer : public Component {
   std::vector<TrackedPart> parts_;
   std::vector<BoundTrack> tracks_;
   std::vector<std::size_t> clipRuns_;
-  std::vector<int> active_;  // this frame's playing clips, by layer (kept to reuse its room)
+  std::vector<int> active_;            // this frame's playing clips, by layer (kept to reuse its room)
+  std::vector<std::size_t> layerEnd_;  // per entry of active_: where the entries of its layer end
   bool tracksBound_ = false;
   bool posed_ = false;  // some part left its rest pose; it is put back once nothing plays
   float reach_ = 0;     // metres from the player's object that the model may take up, with a margin

@@ -86,6 +86,34 @@ void AnimationTrack::locate(float seconds, std::size_t& index, float& fraction) 
   fraction = span > 0 ? (seconds - times[index]) / span : 0.f;
 }
 
+void AnimationTrack::locateFrom(float seconds, std::size_t& hint, float& fraction) const {
+  fraction = 0;
+  const std::size_t n = times.size();
+  if (seconds <= times.front()) {
+    hint = 0;
+    return;
+  }
+  if (seconds >= times.back()) {
+    hint = n - 1;
+    return;
+  }
+  // The key at or before `seconds` is the last whose time is not above it, as the search finds it.
+  std::size_t i = hint;
+  const auto spans = [&](std::size_t k) {
+    return k + 1 < n && times[k] <= seconds && seconds < times[k + 1];
+  };
+  if (!spans(i)) {
+    if (spans(i + 1))
+      ++i;
+    else
+      i = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), seconds) - times.begin()) - 1;
+  }
+  hint = i;
+  if (i + 1 >= n) return;  // a time that is not a number: the last key holds
+  const float span = times[i + 1] - times[i];
+  fraction = span > 0 ? (seconds - times[i]) / span : 0.f;
+}
+
 glm::quat AnimationTrack::rotationBetween(std::size_t i, float f) const {
   // onCreate converts the keys; a track made in code and sampled before it went live converts here.
   if (rotationKeys_.size() != rotations.size()) convertKeys();
@@ -117,6 +145,17 @@ void AnimationTrack::sampleAt(float seconds, glm::quat& rotation, glm::vec3& pos
   std::size_t i;
   float f;
   locate(seconds, i, f);
+  if (hasRotation()) rotation = rotationBetween(i, f);
+  if (hasPosition())
+    position =
+        f <= 0 || i + 1 >= positions.size() ? positions[i] : glm::mix(positions[i], positions[i + 1], f);
+}
+
+void AnimationTrack::sampleAt(float seconds, std::size_t& hint, glm::quat& rotation,
+                              glm::vec3& position) const {
+  float f;
+  locateFrom(seconds, hint, f);
+  const std::size_t i = hint;
   if (hasRotation()) rotation = rotationBetween(i, f);
   if (hasPosition())
     position =

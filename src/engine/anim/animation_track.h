@@ -41,6 +41,9 @@ class AnimationTrack : public Component {
   glm::vec3 positionAt(float seconds) const;
   // Both at once, finding the keys once; each is written only when the track has it.
   void sampleAt(float seconds, glm::quat& rotation, glm::vec3& position) const;
+  // The same, looking first at key `hint` and the one after it (the caller keeps the key found last
+  // time there): a clip playing forward then finds its keys without a search. Same result either way.
+  void sampleAt(float seconds, std::size_t& hint, glm::quat& rotation, glm::vec3& position) const;
 
   void onCreate() override;
 
@@ -56,6 +59,7 @@ class AnimationTrack : public Component {
 
   // Index of the key at or before `seconds` and the fraction towards the next one.
   void locate(float seconds, std::size_t& index, float& fraction) const;
+  void locateFrom(float seconds, std::size_t& hint, float& fraction) const;
   void convertKeys() const;
   glm::quat rotationBetween(std::size_t index, float fraction) const;
   mutable std::vector<glm::quat> rotationKeys_;  // converted once from the Euler degrees

@@ -27,6 +27,10 @@ class NullAudioBackend : public AudioBackend {
  public:
   static constexpr std::size_t kMaxRecords = 20000;
 
+  // The whole bounded list is set aside up front (address space only until used): a run that reaches a
+  // new most-ever count of plays in some later frame then never reaches for the heap.
+  NullAudioBackend() { records_.reserve(kMaxRecords); }
+
   void start(const AudioPlay& play) override;
   void stop(AudioSourceId source) override;
   void setListener(const glm::vec3& position, const glm::quat& rotation) override;

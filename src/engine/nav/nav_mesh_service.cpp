@@ -364,8 +364,7 @@ struct NavMeshService::Impl {
       }
     }
     Placement& placement = a.object().placement();
-    placement.setPosition(vec(ag->npos));
-    a.writtenPosition_ = placement.position();
+    // Position and turn in one change: each change walks the agent's whole model.
     const glm::vec2 flat(ag->vel[0], ag->vel[2]);
     if (a.updateRotation && glm::length(flat) > 0.05f) {
       const glm::vec3 forward = placement.forward();
@@ -373,8 +372,11 @@ struct NavMeshService::Impl {
       const float wanted = std::atan2(flat.x, flat.y);
       const float yaw =
           moveTowardsAngle(current, wanted, glm::radians(std::max(a.angularSpeed, 0.f)) * seconds);
-      placement.setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+      placement.setPose(vec(ag->npos), glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+    } else {
+      placement.setPosition(vec(ag->npos));
     }
+    a.writtenPosition_ = placement.position();
     if (a.pathValid_ && !a.pending_ && !a.requestNeeded_ && !a.isStopped && !a.arrived_) {
       const bool atEnd = ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
       if (atEnd && remaining(a) <= std::max(a.stoppingDistance, kArrivalDistance)) {

@@ -303,10 +303,26 @@ void PhysicsWorld::Impl::syncBody(PhysicsBodySlot& slot) {
 }
 
 void PhysicsWorld::Impl::syncAll() {
-  // Index loops: a rebuilt shape may not change the lists, but stay safe against it anyway.
-  for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
+  // Index loops: a rebuilt shape may not change the lists, but stay safe against it anyway. Most
+  // bodies and shapes are a character's zones, which move through their cluster: what syncBody and
+  // syncShape would find of them (same settings, same parent, same key and layer) is looked at here
+  // first, and only a zone with something to do pays for the rest.
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    PhysicsBodySlot& b = *bodies[i];
+    if (b.cluster && !settingsChanged(b) &&
+        b.body->object().placement().scaleChangeCount() == b.clusterParentCount)
+      continue;
+    syncBody(b);
+  }
   for (std::size_t i = 0; i < clusters.size(); ++i) syncCluster(*clusters[i]);
-  for (std::size_t i = 0; i < shapes.size(); ++i) syncShape(*shapes[i]);
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    PhysicsShapeSlot& s = *shapes[i];
+    const SceneObject& o = s.shape->object();
+    if (s.body && o.placement().scaleChangeCount() == s.scaleCount && o.layer() == s.layer &&
+        s.shape->hasKey(s.key))
+      continue;
+    syncShape(s);
+  }
   needsSync = false;
 }
 
