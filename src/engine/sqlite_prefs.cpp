@@ -200,12 +200,33 @@ bool cutShort(const std::string& file, std::string& problem) {
   return true;
 }
 
+// A database header names the format needed to write the file (byte 18) and to read it (byte 19); this
+// SQLite writes formats 1 (rollback journal) and 2 (write-ahead log) and treats a file asking for more
+// as read-only.
+bool unwritableFormat(const std::string& file, int& writeVersion) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[20] = {};
+  // Only a database header says anything about formats; other bytes are SQLite's to call not a database.
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
+      std::memcmp(header, "SQLite format 3", 16) != 0)
+    return false;
+  writeVersion = header[18];
+  return header[18] > 2;
+}
+
+std::string unwritableProblem(int writeVersion) {
+  return fmt::format("its header asks for a file format this game cannot write ({})", writeVersion);
+}
+
 // Checks a backup read-only; `keep`, when given, receives the open connection of a good one.
 Verdict checkBackupFile(const std::string& file, Db* keep = nullptr) {
   std::string why;
   if (!mayRead(file, why)) return {Health::Unusable, why};
   std::string shortProblem;
   if (cutShort(file, shortProblem)) return {Health::Damaged, shortProblem};
+  // Restored, it would be as unusable as the file it replaces.
+  int writeVersion = 0;
+  if (unwritableFormat(file, writeVersion)) return {Health::Damaged, unwritableProblem(writeVersion)};
   Opened opened = openDb(file, SQLITE_OPEN_READONLY);
   if (!opened.db) return {Health::Damaged, "it could not be opened: " + opened.error};
   Verdict verdict = quickCheck(opened.db.get());
@@ -577,6 +598,13 @@ void SqlitePrefs::open() {
     std::string shortProblem;
     if (!created && cutShort(path_, shortProblem)) {
       verdict = {Health::Damaged, shortProblem};
+      return;
+    }
+    // SQLite opens a file whose header asks for a newer format to write it read-only, though the file
+    // may be written (checked above): left in place, nothing could ever be saved again.
+    int writeVersion = 0;
+    if (!created && unwritableFormat(path_, writeVersion)) {
+      verdict = {Health::Damaged, unwritableProblem(writeVersion)};
       return;
     }
     std::string notMade;

@@ -21,9 +21,10 @@ namespace sd {
 // takes its place, so a broken file costs the player at most the progress of one session and never the game.
 // To reset every preference, delete the file together with its backup.
 //
-// Damage is a file SQLite reports as corrupt or not a database, one shorter than a database page, or a
-// database without the game's table. A file the game may not read is not damage: it is left as it is.
-// A file or folder the game may not write to is read for the session, and nothing is saved.
+// Damage is a file SQLite reports as corrupt or not a database, one shorter than a database page, one
+// whose header asks for a format SQLite cannot read or write, or a database without the game's table. A file
+// the game may not read is not damage: it is left as it is. A file or folder the game may not write to is
+// read for the session, and nothing is saved.
 //
 // When no file can be used at all the store keeps working in memory for the session and says so in
 // the log; the player can still play.
