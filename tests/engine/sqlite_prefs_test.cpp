@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/store_sql.h"
+
 namespace sd {
 namespace {
 
@@ -43,17 +45,7 @@ std::size_t countAt(const Log& log, LogLevel level) {
   return n;
 }
 
-// Runs SQL against a file behind the store's back, the way a hand edit or another tool would.
-void runSql(const std::string& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error != nullptr ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+using test::runSql;
 
 void overwrite(const std::string& file, std::streamoff offset, const std::string& bytes) {
   std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);

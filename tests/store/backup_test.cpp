@@ -12,6 +12,7 @@
 
 #include "engine/log.h"
 #include "engine/sqlite_prefs.h"
+#include "support/store_sql.h"
 #include "support/temp_folder.h"
 
 namespace sd {
@@ -19,17 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs SQL against a file behind the store's back, as another tool would.
-void runSql(const std::string& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error != nullptr ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+using test::runSql;
 
 void replaceWithGarbage(const std::string& file) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
