@@ -38,7 +38,7 @@ struct AnimFixture : ::testing::Test {
   }
 };
 
-TEST(AnimationClipSpec, ParsesEntriesAndExplainsBadOnes) {
+TEST(AnimationClipEntries, ParsesEntriesAndExplainsBadOnes) {
   struct Case {
     const char* definition;
     bool ok;

@@ -212,7 +212,7 @@ TEST(AnimationTrackSampling, SamplingFromTheLastKeyGivesWhatAFreshSearchGives) {
   EXPECT_EQ(keptAt, freshAt);
 }
 
-TEST(AnimationTrackSpec, ClampedClipHoldsItsLastPoseUntilAnotherReplacesIt) {
+TEST(AnimationTrackContent, ClampedClipHoldsItsLastPoseUntilAnotherReplacesIt) {
   World world;
   SceneObject& commode = world.createObject("Commode");
   SceneObject& drawer = world.createObject("Drawer", &commode);
@@ -237,7 +237,7 @@ TEST(AnimationTrackSpec, ClampedClipHoldsItsLastPoseUntilAnotherReplacesIt) {
   EXPECT_NEAR(drawer.placement().localPosition().z, 0.f, 1e-4f);
 }
 
-TEST(AnimationTrackSpec, BadTracksAreReportedAndLeftOut) {
+TEST(AnimationTrackContent, BadTracksAreReportedAndLeftOut) {
   struct Case {
     std::vector<float> times;
     std::vector<glm::vec3> rotations;

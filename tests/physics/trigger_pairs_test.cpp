@@ -61,7 +61,7 @@ enum class Kind { Box, Sphere, Capsule, Mesh };
 // of several kinematic bodies under one parent (an NPC's hit zones, which share one Bullet body).
 enum class Form { Static, Body, Zone, Trigger };
 
-struct ShapeSpec {
+struct ShapeDesc {
   Kind kind;
   glm::vec3 size;  // box: full size; sphere: x = radius; capsule: x = radius, y = full height
   glm::quat rotation;
@@ -103,22 +103,22 @@ glm::quat turn(float degrees, glm::vec3 axis) {
 const std::vector<glm::vec3> kRampVertices = {{-1, -0.3f, -1}, {1, 0.3f, -1}, {1, 0.3f, 1}, {-1, -0.3f, 1}};
 const std::vector<int> kRampIndices = {0, 2, 1, 0, 3, 2};
 
-CollisionShape& addShape(SceneObject& o, const ShapeSpec& spec) {
-  switch (spec.kind) {
+CollisionShape& addShape(SceneObject& o, const ShapeDesc& desc) {
+  switch (desc.kind) {
     case Kind::Box: {
       auto& s = o.add<BoxShape>();
-      s.size = spec.size;
+      s.size = desc.size;
       return s;
     }
     case Kind::Sphere: {
       auto& s = o.add<SphereShape>();
-      s.radius = spec.size.x;
+      s.radius = desc.size.x;
       return s;
     }
     case Kind::Capsule: {
       auto& s = o.add<CapsuleShape>();
-      s.radius = spec.size.x;
-      s.height = spec.size.y;
+      s.radius = desc.size.x;
+      s.height = desc.size.y;
       return s;
     }
     case Kind::Mesh: {
@@ -174,8 +174,8 @@ class BulletReference {
 };
 
 struct PassCase {
-  ShapeSpec trigger;
-  ShapeSpec other;
+  ShapeDesc trigger;
+  ShapeDesc other;
   Form form;
   glm::vec3 direction;  // the other shape passes through the trigger's centre along this line
 };
@@ -199,23 +199,23 @@ std::vector<float> pathAlong() {
 }
 
 TEST(TriggerPairs, EveryPairEntersStaysAndLeavesOnTheStepsBulletsContactTestGives) {
-  const ShapeSpec box{Kind::Box, {1.2f, 0.8f, 1.0f}, turn(30, {0, 1, 0})};
-  const ShapeSpec sphere{Kind::Sphere, {0.5f, 0, 0}, glm::quat(1, 0, 0, 0)};
-  const ShapeSpec capsule{Kind::Capsule, {0.32f, 1.55f, 0}, turn(10, {1, 0, 0})};
-  const ShapeSpec zoneBox{Kind::Box, {0.42f, 0.5f, 0.22f}, turn(40, {1, 2, 0})};
-  const ShapeSpec zoneSphere{Kind::Sphere, {0.125f, 0, 0}, glm::quat(1, 0, 0, 0)};
-  const ShapeSpec zoneCapsule{Kind::Capsule, {0.055f, 0.72f, 0}, turn(50, {0, 0, 1})};
-  const ShapeSpec ramp{Kind::Mesh, {}, glm::quat(1, 0, 0, 0)};
+  const ShapeDesc box{Kind::Box, {1.2f, 0.8f, 1.0f}, turn(30, {0, 1, 0})};
+  const ShapeDesc sphere{Kind::Sphere, {0.5f, 0, 0}, glm::quat(1, 0, 0, 0)};
+  const ShapeDesc capsule{Kind::Capsule, {0.32f, 1.55f, 0}, turn(10, {1, 0, 0})};
+  const ShapeDesc zoneBox{Kind::Box, {0.42f, 0.5f, 0.22f}, turn(40, {1, 2, 0})};
+  const ShapeDesc zoneSphere{Kind::Sphere, {0.125f, 0, 0}, glm::quat(1, 0, 0, 0)};
+  const ShapeDesc zoneCapsule{Kind::Capsule, {0.055f, 0.72f, 0}, turn(50, {0, 0, 1})};
+  const ShapeDesc ramp{Kind::Mesh, {}, glm::quat(1, 0, 0, 0)};
   const glm::vec3 directions[] = {
       {1, 0, 0}, glm::normalize(glm::vec3(1, 1, 1)), glm::normalize(glm::vec3(0, 1, 0.3f))};
 
   std::vector<PassCase> cases;
-  for (const ShapeSpec& trigger : {box, sphere, capsule})
-    for (const ShapeSpec& other : {zoneBox, zoneSphere, zoneCapsule})
+  for (const ShapeDesc& trigger : {box, sphere, capsule})
+    for (const ShapeDesc& other : {zoneBox, zoneSphere, zoneCapsule})
       for (Form form : {Form::Static, Form::Body, Form::Zone, Form::Trigger})
         for (const glm::vec3& d : directions) cases.push_back({trigger, other, form, d});
   // Meshes go to Bullet's own test; the events must not change for them either.
-  for (const ShapeSpec& trigger : {box, sphere, capsule})
+  for (const ShapeDesc& trigger : {box, sphere, capsule})
     cases.push_back({trigger, ramp, Form::Static, {0, 1, 0}});
   cases.push_back({ramp, sphere, Form::Body, directions[1]});
 

@@ -1,5 +1,7 @@
 #include "engine/physics/convex_touch.h"
 
+#include "engine/physics/primitive_geometry.h"
+
 #include <algorithm>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -66,10 +68,7 @@ btScalar segmentDistanceSquared(const btVector3& p1, const btVector3& q1, const 
 btScalar pointBoxDistance(const btVector3& point, const btBoxShape& box, const btTransform& t) {
   const btVector3 local = t.invXform(point);
   const btVector3 half = box.getHalfExtentsWithoutMargin();
-  btVector3 outside(std::max(btFabs(local.x()) - half.x(), btScalar(0)),
-                    std::max(btFabs(local.y()) - half.y(), btScalar(0)),
-                    std::max(btFabs(local.z()) - half.z(), btScalar(0)));
-  return outside.length() - box.getMargin();
+  return (local - primitive_geometry::clampToBox(local, half)).length() - box.getMargin();
 }
 
 }  // namespace

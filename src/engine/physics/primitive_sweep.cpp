@@ -1,5 +1,7 @@
 #include "engine/physics/primitive_sweep.h"
 
+#include "engine/physics/primitive_geometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,18 +70,8 @@ bool enterCapsule(const btVector3& p0, const btVector3& d, const btVector3& a, c
   return met;
 }
 
-btVector3 closestOnSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
-  const btVector3 ab = b - a;
-  const btScalar len2 = ab.length2();
-  if (len2 < kTinySquared) return a;
-  const btScalar s = std::clamp(ab.dot(p - a) / len2, btScalar(0), btScalar(1));
-  return a + ab * s;
-}
-
-btVector3 clampToBox(const btVector3& p, const btVector3& half) {
-  return {std::clamp(p.x(), -half.x(), half.x()), std::clamp(p.y(), -half.y(), half.y()),
-          std::clamp(p.z(), -half.z(), half.z())};
-}
+using primitive_geometry::clampToBox;
+using primitive_geometry::closestOnSegment;
 
 // First t at which p0 + t d meets the box `half` rounded by r, from outside: the box grown by r on every
 // side where the entry lies over a face, else the first of the twelve edge capsules (the rounded edges
